@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How the user arranged the program's windows, kept between runs in layout.ini in the user's
+// configuration folder (beside the user's config.ini, never beside the executable, never in a
+// config.ini). Values are the toolkit's own saved states (saveGeometry, saveState). A missing or
+// damaged file reads as nothing kept, so every window falls back to its own layout. Owns nothing
+// between calls: each reads or writes the file through QSettings.
+class TLayoutSettings final
+{
+public:
+    TLayoutSettings() = delete;
+
+    static QString FileName();
+    // What was kept under key, or empty.
+    static QByteArray Read(const QString &key);
+    static void Write(const QString &key, const QByteArray &value);
+    // Forgets every arrangement (the command line's --reset-layout).
+    static void Forget();
+};
