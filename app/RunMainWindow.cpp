@@ -25,12 +25,13 @@ void KeepServerAddress(const QString &userFile)
 
 } // namespace
 
-bool AskServerUntilMenuLoads(TfrmPrincipal &window, const QString &userFile)
+bool AskServerUntilMenuLoads(TfrmPrincipal &window, const QString &userFile, const QString &fileInUse)
 {
     bool retried = false;
     while (!window.MenuLoaded()) {
         TfrmServidor dialog;
         dialog.SetAddress(SystemConfig->Server, SystemConfig->Port);
+        dialog.SetKeptIn(userFile, fileInUse);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         // No request runs while this loop does (the menu's is synchronous and the window is not
@@ -45,12 +46,12 @@ bool AskServerUntilMenuLoads(TfrmPrincipal &window, const QString &userFile)
     return true;
 }
 
-int RunMainWindow(QApplication &app)
+int RunMainWindow(QApplication &app, const QString &configFile)
 {
     int result = kExitWithoutServer;
     {
         TfrmPrincipal frmPrincipal;
-        if (AskServerUntilMenuLoads(frmPrincipal, TConfigLocation::UserFile())) {
+        if (AskServerUntilMenuLoads(frmPrincipal, TConfigLocation::UserFile(), configFile)) {
             frmPrincipal.show();
             result = app.exec();
         }

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,12 @@ TfrmServidor::TfrmServidor(QWidget *parent) : QDialog(parent)
     layout->addWidget(
         new QLabel(QStringLiteral("Não foi possível obter o menu do servidor. Confira o endereço."), this));
     layout->addLayout(fields);
+    lblGuardado = new QLabel(this);
+    lblGuardado->setObjectName(QStringLiteral("lblGuardado"));
+    lblGuardado->setWordWrap(true);
+    lblGuardado->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblGuardado->hide();
+    layout->addWidget(lblGuardado);
     layout->addWidget(buttons);
     edtServidor->setFocus();
 }
@@ -74,4 +82,17 @@ QString TfrmServidor::Server() const
 int TfrmServidor::Port() const
 {
     return edtPorta->value();
+}
+
+void TfrmServidor::SetKeptIn(const QString &userFile, const QString &fileInUse)
+{
+    const QString kept = QDir::toNativeSeparators(QFileInfo(userFile).absoluteFilePath());
+    const QString inUse = QDir::toNativeSeparators(QFileInfo(fileInUse).absoluteFilePath());
+    lblGuardado->setText(
+        kept == inUse
+            ? QStringLiteral("O endereço que responder fica gravado em %1 para as próximas vezes.").arg(kept)
+            : QStringLiteral("O endereço que responder fica gravado em %1, mas o programa lê primeiro %2: "
+                             "nas próximas vezes vale o endereço deste arquivo.")
+                  .arg(kept, inUse));
+    lblGuardado->show();
 }

@@ -25,5 +25,5 @@ int main(int argc, char *argv[])
         TLayoutSettings::Forget();
     // The window fetches the menu while it is created, so the configuration comes first.
     dmGlobal = new TdmGlobal(location.File(), &app);
-    return RunMainWindow(app);
+    return RunMainWindow(app, location.File());
 }

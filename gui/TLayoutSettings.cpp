@@ -2,6 +2,7 @@
 
 #include "config/TConfigLocation.h"
 #include "gui/GuiLog.h"
+#include "gui/TSplitterKeeper.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +44,7 @@ void TLayoutSettings::RestoreSplitter(QSplitter *splitter, const QString &key)
 
 void TLayoutSettings::KeepSplitter(QSplitter *splitter, const QString &key)
 {
-    // Only a drag by the user moves a splitter's handle with this signal.
-    QObject::connect(splitter, &QSplitter::splitterMoved, splitter,
-                     [splitter, key] { Write(key, splitter->saveState()); });
+    new TSplitterKeeper(splitter, key);
 }
 
 void TLayoutSettings::Forget()

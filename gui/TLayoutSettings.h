@@ -22,7 +22,7 @@ public:
     // Puts a splitter's handles where the user last left them under key; nothing kept, or a
     // state that does not fit, leaves them as they are.
     static void RestoreSplitter(QSplitter *splitter, const QString &key);
-    // Keeps a splitter's sizes under key each time the user drags one of its handles.
+    // Keeps a splitter's sizes under key when the user lets go of a handle they dragged.
     static void KeepSplitter(QSplitter *splitter, const QString &key);
     // Forgets every arrangement (the command line's --reset-layout).
     static void Forget();

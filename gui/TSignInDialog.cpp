@@ -8,14 +8,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TSignInDialog::TSignInDialog(TCredentials::TScheme scheme, QWidget *parent) : QDialog(parent), FScheme(scheme)
+TSignInDialog::TSignInDialog(const TChallenge &challenge, QWidget *parent)
+    : QDialog(parent), FScheme(challenge.Scheme)
 {
     setWindowTitle(QStringLiteral("Identificação"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("O servidor pede identificação para atender ao pedido."), this));
+    auto *question = new QLabel(Question(challenge), this);
+    question->setObjectName(QStringLiteral("lblPergunta"));
+    question->setTextFormat(Qt::PlainText); // the realm is the server's text
+    question->setWordWrap(true);
+    layout->addWidget(question);
     FForm = new QFormLayout;
     layout->addLayout(FForm);
-    if (scheme == TCredentials::TScheme::Bearer) {
+    if (FScheme == TCredentials::TScheme::Bearer) {
         FToken = AddField(QStringLiteral("Token"), QStringLiteral("token"), true);
     } else {
         FUser = AddField(QStringLiteral("Usuário"), QStringLiteral("usuario"), false);
@@ -55,9 +60,17 @@ TCredentials TSignInDialog::Credentials() const
     return TCredentials::Basic(FUser->text(), FPassword->text());
 }
 
-std::optional<TCredentials> TSignInDialog::Ask(TCredentials::TScheme scheme)
+QString TSignInDialog::Question(const TChallenge &challenge)
 {
-    TSignInDialog dialog(scheme, QApplication::activeWindow());
+    const QString asks = QStringLiteral("O servidor %1 pede identificação para atender ao pedido.").arg(challenge.Server);
+    if (challenge.Realm.isEmpty())
+        return asks;
+    return asks + QLatin1Char('\n') + QStringLiteral("Domínio: %1").arg(challenge.Realm);
+}
+
+std::optional<TCredentials> TSignInDialog::Ask(const TChallenge &challenge)
+{
+    TSignInDialog dialog(challenge, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Credentials();

@@ -42,14 +42,14 @@ TRestResult ResultOf(THttpVerbs::TVerb verb, const THttpResponse &response)
     return result;
 }
 
-// The sign-in scheme a 401 answer's challenges ask for.
-TCredentials::TScheme SchemeAsked(const THttpResponse &response)
+// What a 401 answer to the request at url asks for.
+TChallenge ChallengeOf(const THttpResponse &response, const QString &url)
 {
     QByteArrayList challenges;
     for (const auto &[name, value] : response.Headers)
         if (name.compare("WWW-Authenticate", Qt::CaseInsensitive) == 0)
             challenges.append(value);
-    return TCredentials::SchemeAsked(challenges);
+    return TChallenge::Of(challenges, url);
 }
 
 // One exchange with the back-end, signed in with the credentials given.
@@ -101,7 +101,7 @@ TRestResult THttpVerbs::Perform(TVerb Verb, const QString &Path, const QByteArra
     TSignIn::TAttempt attempt = TSignIn::Current();
     THttpResponse response = Exchange(Verb, url, Body, TimeoutMs, IfMatch, attempt.Credentials);
     for (int repeats = 0; response.Status == 401 && repeats < MaxSignInRepeats; ++repeats) {
-        const std::optional<TSignIn::TAttempt> next = TSignIn::AfterRefusal(attempt, SchemeAsked(response));
+        const std::optional<TSignIn::TAttempt> next = TSignIn::AfterRefusal(attempt, ChallengeOf(response, url));
         if (!next)
             break;
         attempt = *next;

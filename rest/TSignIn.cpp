@@ -47,12 +47,12 @@ bool OnGuiThread()
 
 // Runs the prompt on the GUI thread, directly when called there; nullopt when it could not run
 // or failed (the question must end for the requests waiting on it).
-std::optional<TCredentials> Ask(const TSignIn::TPrompt &prompt, TCredentials::TScheme scheme)
+std::optional<TCredentials> Ask(const TSignIn::TPrompt &prompt, const TChallenge &challenge)
 {
     std::optional<TCredentials> answer;
     TGuiSync::Run(QCoreApplication::instance(), [&] {
         try {
-            answer = prompt(scheme);
+            answer = prompt(challenge);
         } catch (const std::exception &error) {
             qCWarning(lcRest) << "asking for credentials failed:" << error.what();
         }
@@ -81,14 +81,14 @@ void TSignIn::Forget()
     ++Session().generation;
 }
 
-std::optional<TSignIn::TAttempt> TSignIn::AfterRefusal(const TAttempt &refused, TCredentials::TScheme scheme)
+std::optional<TSignIn::TAttempt> TSignIn::AfterRefusal(const TAttempt &refused, const TChallenge &challenge)
 {
     TSession &session = Session();
     std::unique_lock lock(session.mutex);
     // Another request got new credentials since this one went out: repeat with those.
     if (session.generation != refused.Generation)
         return session.CurrentLocked();
-    if (scheme == TCredentials::TScheme::None || !session.prompt)
+    if (challenge.Scheme == TCredentials::TScheme::None || !session.prompt)
         return std::nullopt;
     if (session.asking) {
         // The open question runs on the GUI thread: waiting there for it would never end.
@@ -103,7 +103,7 @@ std::optional<TSignIn::TAttempt> TSignIn::AfterRefusal(const TAttempt &refused, 
     session.asking = true;
     const TPrompt prompt = session.prompt;
     lock.unlock();
-    const std::optional<TCredentials> answer = Ask(prompt, scheme);
+    const std::optional<TCredentials> answer = Ask(prompt, challenge);
     lock.lock();
     session.asking = false;
     if (answer) {

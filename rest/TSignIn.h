@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rest/TChallenge.h"
 #include "rest/TCredentials.h"
 
 #include <QtGlobal>
@@ -18,8 +19,9 @@ class TSignIn final
 public:
     TSignIn() = delete;
 
-    // Asks for credentials of the scheme (GUI thread); nullopt: the user cancelled.
-    using TPrompt = std::function<std::optional<TCredentials>(TCredentials::TScheme scheme)>;
+    // Asks for credentials of the challenge's scheme, naming its server and realm (GUI thread);
+    // nullopt: the user cancelled.
+    using TPrompt = std::function<std::optional<TCredentials>(const TChallenge &challenge)>;
 
     // The credentials a request goes out with, and which answer of the prompt gave them (0: none
     // yet, the configuration's token), so a refusal of older ones is told from a refusal of these.
@@ -32,9 +34,9 @@ public:
     // Installs the prompt (at start, before any request); an empty one leaves refusals to the handlers.
     static void SetPrompt(TPrompt prompt);
     static TAttempt Current();
-    // After a 401 asking for scheme: what to repeat the refused attempt with, or nullopt to hand
+    // After a 401 with this challenge: what to repeat the refused attempt with, or nullopt to hand
     // the 401 on (no prompt, cancelled, a scheme the program cannot answer, the program quitting).
-    static std::optional<TAttempt> AfterRefusal(const TAttempt &refused, TCredentials::TScheme scheme);
+    static std::optional<TAttempt> AfterRefusal(const TAttempt &refused, const TChallenge &challenge);
     // Drops what the user gave, back to the configuration's token (a new session in tests).
     static void Forget();
 };

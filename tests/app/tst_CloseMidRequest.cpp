@@ -157,7 +157,7 @@ int RunQuitChild(int argc, char *argv[], int firstDelayMs, int stepMs, bool stuc
         Say("quit " + QByteArray::number(MonotonicNowMs()));
         window->close();
     });
-    const int result = RunMainWindow(app);
+    const int result = RunMainWindow(app, TdmGlobal::DefaultConfigFile());
     Say("shutdown " + QByteArray::number(TRequestPool::Pool().activeThreadCount() == 0) + ' '
         + QByteArray::number(MonotonicNowMs()));
     return result;

@@ -11,6 +11,7 @@
 #include "tests/support/TTestServer.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -39,6 +40,7 @@ public:
 
     int Shown() const { return FShown; }
     int Mismatched() const { return FMismatched; }
+    QStringList Questions; // what each dialog said above its fields
 
 private:
     void Poll()
@@ -47,6 +49,7 @@ private:
         if (!dialog || dialog->property("answered").toBool() || (FReady && !FReady()))
             return;
         dialog->setProperty("answered", true);
+        Questions << dialog->findChild<QLabel *>(QStringLiteral("lblPergunta"))->text();
         const std::optional<TCredentials> answer = FAnswers.value(FShown++);
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         if (answer && Fill(*dialog, *answer))
@@ -220,6 +223,10 @@ private slots:
 
         QCOMPARE(GetStatus(QStringLiteral("acesso/menus"), this, false), status);
         QCOMPARE(user.Shown(), dialogs);
+        // The question names the server that asks, as no window may be there yet to tell it.
+        for (const QString &question : user.Questions)
+            QCOMPARE(question, QStringLiteral("O servidor http://127.0.0.1:%1 pede identificação para atender ao pedido.")
+                                   .arg(FBackEnd->port()));
     }
 
     // A refusal asks for a token and repeats the request with it; the session keeps it, so the

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +42,7 @@ public:
 
     QList<int> Ports;
     QStringList Shown; // "scheme|host|port" of each dialog as it opened
+    QStringList Notes; // what each dialog said about where the address is kept
 
 private:
     void Answer()
@@ -52,6 +54,7 @@ private:
         Shown << QStringLiteral("%1|%2|%3")
                      .arg(dialog->cbProtocolo->currentText(), dialog->edtServidor->text())
                      .arg(dialog->edtPorta->value());
+        Notes << (dialog->lblGuardado->isVisibleTo(dialog) ? dialog->lblGuardado->text() : QString());
         if (Ports.isEmpty()) {
             QTest::mouseClick(dialog->btSair, Qt::LeftButton);
             return;
@@ -153,12 +156,17 @@ private slots:
         QCOMPARE(FBoxes.size(), 1);
 
         TDialogDriver driver(ports);
-        QCOMPARE(AskServerUntilMenuLoads(window, UserFile()), loaded);
+        QCOMPARE(AskServerUntilMenuLoads(window, UserFile(), FBesideFile), loaded);
 
         // Every failure shows its message, then the dialog with the address last tried.
         const qsizetype dialogs = ports.size() + (loaded ? 0 : 1);
         QCOMPARE(driver.Shown.size(), dialogs);
         QCOMPARE(driver.Shown.at(0), QStringLiteral("http|127.0.0.1|%1").arg(kDeadPort));
+        // The file beside the executable is read first: the dialog does not promise the next start.
+        QCOMPARE(driver.Notes.at(0),
+            QStringLiteral("O endereço que responder fica gravado em %1, mas o programa lê primeiro %2: "
+                           "nas próximas vezes vale o endereço deste arquivo.")
+                .arg(UserFile(), FBesideFile));
         QCOMPARE(FBoxes.size(), dialogs);
         QCOMPARE(window.MenuLoaded(), loaded);
         QCOMPARE(window.SectionLinks(0) ? window.SectionLinks(0)->Items()->Count() : 0, loaded ? 1 : 0);
@@ -183,7 +191,7 @@ private slots:
         FServer.InstallAsSystemConfig();
         TfrmPrincipal window;
         TDialogDriver driver(QList<int> {});
-        QVERIFY(AskServerUntilMenuLoads(window, UserFile()));
+        QVERIFY(AskServerUntilMenuLoads(window, UserFile(), FBesideFile));
         QVERIFY(driver.Shown.isEmpty());
         QCOMPARE(Read(UserFile()), QByteArray("<absent>")); // nothing confirmed, nothing written
     }
@@ -224,12 +232,20 @@ private slots:
         QVERIFY(!dialog.btTentarNovamente->isEnabled()); // a retry needs a host
     }
 
+    void noteWhenTheUsersFileIsRead()
+    {
+        TfrmServidor dialog;
+        dialog.SetKeptIn(UserFile(), UserFile());
+        QCOMPARE(dialog.lblGuardado->text(),
+            QStringLiteral("O endereço que responder fica gravado em %1 para as próximas vezes.").arg(UserFile()));
+    }
+
     // Last: the program's run stops the request pool when it ends.
     void sairEndsTheProgram()
     {
         const auto module = StartFromBesideFile();
         TDialogDriver driver(QList<int> {});
-        QCOMPARE(RunMainWindow(*qApp), kExitWithoutServer);
+        QCOMPARE(RunMainWindow(*qApp, FBesideFile), kExitWithoutServer);
         QCOMPARE(driver.Shown.size(), 1);
         QCOMPARE(Read(UserFile()), QByteArray("<absent>"));
         QCOMPARE(Read(FBesideFile), FBesideContent);

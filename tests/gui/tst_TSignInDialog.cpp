@@ -14,6 +14,28 @@ class TestSignInDialog final : public QObject
     Q_OBJECT
 
 private slots:
+    // The question names the server that asks and the realm it named, the realm as plain text.
+    void namesTheServerAndRealm_data()
+    {
+        QTest::addColumn<QString>("realm");
+        QTest::addColumn<QString>("question");
+        const QString asks = QStringLiteral("O servidor https://api.example:8443 pede identificação para atender ao pedido.");
+        QTest::newRow("no realm") << QString() << asks;
+        QTest::newRow("realm") << QStringLiteral("<b>Vendas</b>") << asks + QStringLiteral("\nDomínio: <b>Vendas</b>");
+    }
+
+    void namesTheServerAndRealm()
+    {
+        QFETCH(QString, realm);
+        QFETCH(QString, question);
+        const TSignInDialog dialog(
+            TChallenge{TCredentials::TScheme::Basic, realm, QStringLiteral("https://api.example:8443")});
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblPergunta"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), question);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void asksWhatTheSchemeNeeds_data()
     {
         QTest::addColumn<TCredentials::TScheme>("scheme");
@@ -32,7 +54,7 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QStringList, names);
         QFETCH(QStringList, secret);
-        TSignInDialog dialog(scheme);
+        TSignInDialog dialog(TChallenge{scheme, QString(), QStringLiteral("http://h:1")});
         const auto *form = dialog.findChild<QFormLayout *>();
         QVERIFY(form);
         QCOMPARE(form->rowCount(), names.size());
