@@ -67,6 +67,7 @@ int main(int argc, char **argv)
         const std::unique_ptr<RecordStore> store = RecordStore::open(database);
         ApiServer server(catalog, *store, {options.tlsCertificate, options.tlsKey});
         server.requireTokens(tokens);
+        server.requireIfMatch(options.requireIfMatch);
         if (options.seed) {
             const int seeded = DatabaseSeeder::seed(catalog, *store, RecordValidator(catalog, *store));
             if (seeded > 0)
