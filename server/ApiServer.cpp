@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -264,6 +265,10 @@ ApiServer::ApiServer(const ResourceCatalog &catalog, RecordStore &store, const T
     m_server->set_read_timeout(kReadTimeout);
     m_server->set_write_timeout(kWriteTimeout);
     m_server->new_task_queue = [] { return new ConnectionWorkers(kThreads, kMostThreads); };
+    m_server->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listeningSocket = socket;
+    });
     const auto handler
         = [this](const httplib::Request &request, httplib::Response &response) { route(request, response); };
     m_server->Get(".*", handler);
@@ -310,9 +315,12 @@ ApiServer::~ApiServer()
 
 int ApiServer::bind(const std::string &host, int port)
 {
-    if (port == 0)
-        return m_server->bind_to_any_port(host);
-    return m_server->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of 5: a burst of connections beyond it has its handshakes
+    // dropped and retried a second or more later. Listening again on the bound socket widens it.
+    if (bound >= 0)
+        ::listen(m_listeningSocket, SOMAXCONN);
+    return bound;
 }
 
 bool ApiServer::listen()

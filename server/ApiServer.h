@@ -103,4 +103,5 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::vector<std::string> m_tokens;
     bool m_requireIfMatch = false;
+    int m_listeningSocket = -1; // the socket bind() bound, to widen its backlog
 };
