@@ -62,7 +62,7 @@ std::string ConnectionText::withoutPassword(const std::string &database)
     const std::string port = take("port");
     const std::string name = take("dbname");
     std::string text = "postgresql://" + (user.empty() ? "" : uriEncoded(user) + "@") + uriEncoded(host)
-                     + (port.empty() ? "" : ":" + uriEncoded(port)) + (name.empty() ? "" : "/" + uriEncoded(name));
+        + (port.empty() ? "" : ":" + uriEncoded(port)) + (name.empty() ? "" : "/" + uriEncoded(name));
     char separator = '?';
     for (const auto &[keyword, value] : parts) {
         text += separator + keyword + "=" + uriEncoded(value);

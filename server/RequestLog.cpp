@@ -30,8 +30,7 @@ std::string newId()
 
 } // namespace
 
-RequestLog::RequestLog()
-    : m_sink([](const std::string &line) { std::cerr << line << std::endl; })
+RequestLog::RequestLog() : m_sink([](const std::string &line) { std::cerr << line << std::endl; })
 { }
 
 void RequestLog::setSink(Sink sink)

@@ -18,18 +18,18 @@ void tst_ConnectionText::passwordIsLeftOut_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("user and password")
-        << "postgresql://quorel:segredo@dbhost:5432/quorelapi" << "postgresql://quorel@dbhost:5432/quorelapi";
+    QTest::newRow("user and password") << "postgresql://quorel:segredo@dbhost:5432/quorelapi"
+                                       << "postgresql://quorel@dbhost:5432/quorelapi";
     QTest::newRow("password as a parameter") << "postgresql://quorel@dbhost/quorelapi?password=segredo&sslmode=require"
                                              << "postgresql://quorel@dbhost/quorelapi?sslmode=require";
-    QTest::newRow("percent-encoded password")
-        << "postgres://quorel:seg%72edo@dbhost/quorelapi" << "postgresql://quorel@dbhost/quorelapi";
+    QTest::newRow("percent-encoded password") << "postgres://quorel:seg%72edo@dbhost/quorelapi"
+                                              << "postgresql://quorel@dbhost/quorelapi";
     QTest::newRow("password of the SSL key") << "postgresql://dbhost/quorelapi?sslpassword=segredo&connect_timeout=5"
                                              << "postgresql://dbhost/quorelapi?connect_timeout=5";
-    QTest::newRow("unreadable, password first")
-        << "postgresql://quorel:segredo@dbhost/quorelapi?desconhecido=1"
-        << "postgresql://(an address libpq cannot read)";
-    QTest::newRow("SQLite file") << "/var/lib/quorelapi/dados.db" << "/var/lib/quorelapi/dados.db";
+    QTest::newRow("unreadable, password first") << "postgresql://quorel:segredo@dbhost/quorelapi?desconhecido=1"
+                                                << "postgresql://(an address libpq cannot read)";
+    QTest::newRow("SQLite file") << "/var/lib/quorelapi/dados.db"
+                                 << "/var/lib/quorelapi/dados.db";
 }
 
 void tst_ConnectionText::passwordIsLeftOut()

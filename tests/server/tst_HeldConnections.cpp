@@ -29,7 +29,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const std::string start = "GET /acesso/menus HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         m_sent = ::connect(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-              && ::send(m_socket, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size());
+            && ::send(m_socket, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size());
     }
     ~HalfRequest()
     {
