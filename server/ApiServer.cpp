@@ -1,6 +1,7 @@
 #include "server/ApiServer.h"
 
 #include "server/ApiError.h"
+#include "server/ConnectionWorkers.h"
 #include "server/FieldKind.h"
 #include "server/JsonFormatter.h"
 #include "server/RecordStore.h"
@@ -9,6 +10,7 @@
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +27,7 @@ namespace {
 
 const char *const kJsonType = "application/json; charset=utf-8";
 const long long kMaxPageSize = 1000;
+const char *const kRequestIdHeader = "X-Request-Id";
 
 std::vector<std::string> pathSegments(const std::string &path)
 {
@@ -197,6 +200,15 @@ bool ifMatchAllows(const httplib::Request &request, long long version)
     return false;
 }
 
+// Refuses a write that does not say which version it was made over, when the server asks for one.
+void requireIfMatchHeader(const httplib::Request &request, bool required)
+{
+    if (required && !request.has_header("If-Match"))
+        throw ApiError(428,
+            "O servidor só grava ou exclui um registro lido com sua versão. Recarregue-o e tente de novo.",
+            request.method + " sem If-Match: este servidor exige a ETag do registro");
+}
+
 // Refuses a write made over a version that is no longer the stored one: someone saved in between.
 void requireCurrentVersion(const httplib::Request &request, long long version)
 {
@@ -249,7 +261,14 @@ ApiServer::ApiServer(const ResourceCatalog &catalog, RecordStore &store, const T
     // kept connection holds a thread while it waits, hence more threads than the library's default.
     m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(1000);
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    m_server->set_keep_alive_timeout(kKeepAliveTimeout.count());
+    m_server->set_read_timeout(kReadTimeout);
+    m_server->set_write_timeout(kWriteTimeout);
+    m_server->new_task_queue = [] { return new ConnectionWorkers(kThreads, kMostThreads); };
+    m_server->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listeningSocket = socket;
+    });
     const auto handler
         = [this](const httplib::Request &request, httplib::Response &response) { route(request, response); };
     m_server->Get(".*", handler);
@@ -258,7 +277,18 @@ ApiServer::ApiServer(const ResourceCatalog &catalog, RecordStore &store, const T
     m_server->Delete(".*", handler);
     // Statuses the library answers itself (413 for an oversized body, 404/400 for what never reached
     // a route) get the same JSON shape as the routes' own errors.
-    m_server->set_error_handler([](const httplib::Request &, httplib::Response &response) {
+    // Every request gets an id and a start time before it is routed; one the library refused before
+    // routing (a malformed request line, an oversized header) gets them when its error is written.
+    m_server->set_pre_routing_handler([this](const httplib::Request &, httplib::Response &response) {
+        response.set_header(kRequestIdHeader, m_log.begin());
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_server->set_logger([this](const httplib::Request &request, const httplib::Response &response) {
+        m_log.finished(request.method, request.path, response.status);
+    });
+    m_server->set_error_handler([this](const httplib::Request &, httplib::Response &response) {
+        if (!response.has_header(kRequestIdHeader))
+            response.set_header(kRequestIdHeader, m_log.begin());
         if (!response.body.empty())
             return;
         const std::string user
@@ -266,9 +296,16 @@ ApiServer::ApiServer(const ResourceCatalog &catalog, RecordStore &store, const T
         sendJson(response, response.status,
             Json::array({ApiError::message(user, "HTTP " + std::to_string(response.status))}));
     });
-    m_server->set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr) {
-        sendJson(response, 500, Json::array({ApiError::message("Erro interno no servidor.", "exceção não tratada")}));
-    });
+    m_server->set_exception_handler(
+        [this](const httplib::Request &, httplib::Response &response, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &exception) {
+                sendInternalError(response, exception.what());
+            } catch (...) {
+                sendInternalError(response, "an exception that is no std::exception");
+            }
+        });
 }
 
 ApiServer::~ApiServer()
@@ -278,9 +315,12 @@ ApiServer::~ApiServer()
 
 int ApiServer::bind(const std::string &host, int port)
 {
-    if (port == 0)
-        return m_server->bind_to_any_port(host);
-    return m_server->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of 5: a burst of connections beyond it has its handshakes
+    // dropped and retried a second or more later. Listening again on the bound socket widens it.
+    if (bound >= 0)
+        ::listen(m_listeningSocket, SOMAXCONN);
+    return bound;
 }
 
 bool ApiServer::listen()
@@ -313,13 +353,27 @@ void ApiServer::route(const httplib::Request &request, httplib::Response &respon
     } catch (const ApiError &error) {
         sendError(response, error);
     } catch (const std::exception &error) {
-        sendJson(response, 500, Json::array({ApiError::message("Erro interno no servidor.", error.what())}));
+        sendInternalError(response, error.what());
     }
+}
+
+void ApiServer::sendInternalError(httplib::Response &response, const std::string &detail)
+{
+    const std::string id = m_log.currentId();
+    m_log.failure(detail);
+    sendJson(response, 500,
+        Json::array({ApiError::message("Erro interno no servidor. Informe o código " + id + " ao suporte.",
+            "requisição " + id + ": o detalhe está no log do servidor")}));
 }
 
 void ApiServer::requireTokens(std::vector<std::string> tokens)
 {
     m_tokens = std::move(tokens);
+}
+
+void ApiServer::requireIfMatch(bool required)
+{
+    m_requireIfMatch = required;
 }
 
 bool ApiServer::isAuthorized(const httplib::Request &request) const
@@ -458,6 +512,8 @@ Json ApiServer::withLiveCounts(const Json &fields)
 
 ApiServer::StoredRecord ApiServer::save(const ResourceDefinition &definition, const httplib::Request &request, long long id)
 {
+    if (id > 0)
+        requireIfMatchHeader(request, m_requireIfMatch);
     const Json parsed = Json::parse(request.body, nullptr, false);
     if (parsed.is_discarded())
         throw ApiError(400, "O conteúdo enviado não é um JSON válido.", "corpo da requisição não é JSON");
@@ -482,6 +538,7 @@ ApiServer::StoredRecord ApiServer::save(const ResourceDefinition &definition, co
 
 void ApiServer::remove(const ResourceDefinition &definition, const httplib::Request &request, long long id)
 {
+    requireIfMatchHeader(request, m_requireIfMatch);
     m_store.transaction([&] {
         const std::optional<long long> version = m_store.version(definition.name, id);
         if (!version)

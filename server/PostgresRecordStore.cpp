@@ -1,5 +1,7 @@
 #include "server/PostgresRecordStore.h"
 
+#include "server/ConnectionText.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -129,7 +131,7 @@ PostgresRecordStore::PostgresRecordStore(const std::string &connection) : m_db(P
     if (PQstatus(m_db) != CONNECTION_OK) {
         const std::string error = m_db ? PQerrorMessage(m_db) : "out of memory";
         PQfinish(m_db);
-        throw std::runtime_error("cannot open database " + connection + ": " + error);
+        throw std::runtime_error("cannot open database " + ConnectionText::withoutPassword(connection) + ": " + error);
     }
     Result(m_db, "SET client_encoding = 'UTF8'");
     Result(m_db, "SET client_min_messages = warning");

@@ -1,5 +1,10 @@
 #include "server/ServerOptions.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -36,6 +41,8 @@ ServerOptions ServerOptions::parse(const std::vector<std::string> &arguments)
             options.tlsCertificate = value();
         } else if (argument == "--tls-key") {
             options.tlsKey = value();
+        } else if (argument == "--require-if-match") {
+            options.requireIfMatch = true;
         } else if (argument == "--insecure-open") {
             options.insecureOpen = true;
         } else if (argument == "--no-seed") {
@@ -56,7 +63,7 @@ std::string ServerOptions::usage()
 {
     return "usage: quorelapi-server [--port N] [--host ADDRESS] [--db FILE | --db postgresql://... | --memory] "
            "[--no-seed] [--token FILE] [--insecure-open]\n"
-           "                       [--tls-cert FILE --tls-key FILE]\n"
+           "                       [--tls-cert FILE --tls-key FILE] [--require-if-match]\n"
            "  --port N     port to listen on (default 8080; 0 picks a free one and prints it)\n"
            "  --host A     address to listen on (default 127.0.0.1)\n"
            "  --db FILE    SQLite database (default "
@@ -71,7 +78,9 @@ std::string ServerOptions::usage()
           "  --insecure-open  listen on another address without --token\n"
           "  --tls-cert FILE  serve HTTPS only, showing this PEM certificate (with its chain, if any)\n"
           "  --tls-key FILE   the PEM private key of --tls-cert; both or neither. TLS does not sign\n"
-          "                   anyone in: beyond loopback --token is still needed\n";
+          "                   anyone in: beyond loopback --token is still needed\n"
+          "  --require-if-match  PUT and DELETE of a record must carry If-Match with the version read\n"
+          "                   (its ETag); without it they are answered 428\n";
 }
 
 std::string ServerOptions::defaultDatabase()
@@ -101,5 +110,28 @@ std::vector<std::string> ServerOptions::readTokens(const std::string &file)
 
 bool ServerOptions::isLoopback(const std::string &host)
 {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    std::string name = host;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "localhost" || name == "localhost.")
+        return true;
+    // Read as the listening socket reads it, but numbers only: a name is never looked up here.
+    addrinfo hints {};
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo *found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
+        return false;
+    bool loopback = true;
+    for (const addrinfo *address = found; address; address = address->ai_next) {
+        if (address->ai_family == AF_INET) {
+            const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(address->ai_addr);
+            loopback &= (ntohl(ipv4->sin_addr.s_addr) >> 24) == 127;
+        } else if (address->ai_family == AF_INET6) {
+            const in6_addr &ipv6 = reinterpret_cast<const sockaddr_in6 *>(address->ai_addr)->sin6_addr;
+            loopback &= IN6_IS_ADDR_LOOPBACK(&ipv6) || (IN6_IS_ADDR_V4MAPPED(&ipv6) && ipv6.s6_addr[12] == 127);
+        } else {
+            loopback = false;
+        }
+    }
+    freeaddrinfo(found);
+    return loopback;
 }

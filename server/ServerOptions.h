@@ -15,6 +15,7 @@ struct ServerOptions
     bool insecureOpen = false; // --insecure-open: listen beyond loopback without tokens
     std::string tlsCertificate; // --tls-cert: with tlsKey, serve HTTPS only
     std::string tlsKey; // --tls-key
+    bool requireIfMatch = false; // --require-if-match: PUT and DELETE must say the version they change
     bool help = false;
 
     // Throws std::invalid_argument with a message for the user on a bad command line (--tls-cert
@@ -26,6 +27,8 @@ struct ServerOptions
     // The tokens of a token file: one a line, blanks around them and empty lines ignored. Throws
     // std::invalid_argument when the file cannot be read or holds none.
     static std::vector<std::string> readTokens(const std::string &file);
-    // 127.0.0.0/8, ::1 and localhost.
+    // Whether host is a loopback address by its value: an IPv4 or IPv6 address in numeric form in
+    // 127.0.0.0/8 or ::1 (also IPv4-mapped), or the name localhost. Any other name is not, however
+    // it begins ("127.example.com").
     static bool isLoopback(const std::string &host);
 };

@@ -1,6 +1,7 @@
 // quorelapi-server: the sample back-end. Serves the metadata, the records and the formatting
 // service on loopback until it is interrupted.
 #include "server/ApiServer.h"
+#include "server/ConnectionText.h"
 #include "server/DatabaseSeeder.h"
 #include "server/RecordStore.h"
 #include "server/RecordValidator.h"
@@ -66,10 +67,12 @@ int main(int argc, char **argv)
         const std::unique_ptr<RecordStore> store = RecordStore::open(database);
         ApiServer server(catalog, *store, {options.tlsCertificate, options.tlsKey});
         server.requireTokens(tokens);
+        server.requireIfMatch(options.requireIfMatch);
         if (options.seed) {
             const int seeded = DatabaseSeeder::seed(catalog, *store, RecordValidator(catalog, *store));
             if (seeded > 0)
-                std::cout << "quorelapi-server: stored " << seeded << " sample records in " << database << "\n";
+                std::cout << "quorelapi-server: stored " << seeded << " sample records in "
+                          << ConnectionText::withoutPassword(database) << "\n";
         }
         const int port = server.bind(options.host, options.port);
         if (port < 0) {
@@ -80,7 +83,8 @@ int main(int argc, char **argv)
         std::signal(SIGINT, stopOnSignal);
         std::signal(SIGTERM, stopOnSignal);
         std::cout << "quorelapi-server: listening on " << (options.tlsCertificate.empty() ? "http" : "https") << "://"
-                  << options.host << ":" << port << " (database " << database << ")" << std::endl;
+                  << options.host << ":" << port << " (database " << ConnectionText::withoutPassword(database) << ")"
+                  << std::endl;
         server.listen();
         runningServer = nullptr;
         return 0;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 
 using Json = nlohmann::ordered_json;
@@ -51,6 +52,33 @@ std::string cutFormatted(const std::string &answer)
     return text;
 }
 
+// The lines a server writes to its log, gathered from its serving threads.
+class LogLines final
+{
+public:
+    explicit LogLines(ApiServer &server)
+    {
+        server.log().setSink([this](const std::string &line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(line);
+        });
+    }
+    // The first line that holds every one of parts, or empty.
+    std::string find(const std::vector<std::string> &parts) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const std::string &line : m_lines)
+            if (std::all_of(parts.begin(), parts.end(),
+                    [&line](const std::string &part) { return line.find(part) != std::string::npos; }))
+                return line;
+        return {};
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
 } // namespace
 
 class tst_ApiServer : public QObject
@@ -77,6 +105,9 @@ private slots:
     void conditionalWrites_data();
     void conditionalWrites();
     void databaseFromBeforeVersionsGetsThem();
+    void writesWithoutIfMatchRefusedWhenRequired();
+    void everyRequestLeavesALogLine();
+    void internalFailureShowsOnlyARequestId();
     void tokensKeepOthersOut();
     void liveCountFollowsRecords();
     void concurrentWritesStayConsistent_data();
@@ -444,6 +475,83 @@ void tst_ApiServer::databaseFromBeforeVersionsGetsThem()
         "application/json");
     QCOMPARE(status(saved), 200);
     QCOMPARE(saved->get_header_value("ETag"), std::string("\"2\""));
+}
+
+// With If-Match required, a PUT or DELETE that does not say which version it changes is refused
+// with 428 and changes nothing; one that names the current version goes through.
+void tst_ApiServer::writesWithoutIfMatchRefusedWhenRequired()
+{
+    LoopbackServer server(true);
+    server.api().requireIfMatch(true);
+    auto client = server.client();
+    const auto read = client->Get("/estados/1");
+    const std::string tag = read->get_header_value("ETag");
+    const std::string change = R"({"sigla":"RO","nome":"Alterado"})";
+
+    const std::function<httplib::Result()> writes[]
+        = {[&] { return client->Put("/estados/1", change, "application/json"); },
+            [&] { return client->Delete("/estados/1"); }};
+    for (const auto &write : writes) {
+        const auto refused = write();
+        QCOMPARE(status(refused), 428);
+        QCOMPARE(firstUserMessage(refused),
+            std::string("O servidor só grava ou exclui um registro lido com sua versão. Recarregue-o e tente de novo."));
+    }
+    QCOMPARE(parse(client->Get("/estados/1")), parse(read));
+    QCOMPARE(status(postJson(*client, "/estados", {{"sigla", "NN"}, {"nome", "Novo"}})), 201);
+    QCOMPARE(status(client->Put("/estados/1", {{"If-Match", tag}}, change, "application/json")), 200);
+}
+
+// Every answer, routed or refused by the HTTP layer itself, carries a request id, and the log has
+// one line with its method, path, status, milliseconds and that id.
+void tst_ApiServer::everyRequestLeavesALogLine()
+{
+    LoopbackServer server(true);
+    const LogLines log(server.api());
+    auto client = server.client();
+    const std::vector<std::pair<std::function<httplib::Result()>, std::string>> requests {
+        {[&] { return client->Get("/acesso/menus"); }, "GET /acesso/menus 200 "},
+        {[&] { return client->Get("/fornecedores/campos"); }, "GET /fornecedores/campos 404 "},
+        {[&] { return client->Patch("/estados/1", "{}", "application/json"); }, "PATCH /estados/1 404 "},
+        {[&] { return client->Post("/estados", std::string(ApiServer::kMaxBodyBytes + 1, ' '), "application/json"); },
+            "POST /estados 413 "},
+        {[&] { return postJson(*client, "/estados", {{"sigla", "LG"}, {"nome", "Log"}}); }, "POST /estados 201 "}};
+    std::set<std::string> ids;
+    for (const auto &[request, start] : requests) {
+        const auto result = request();
+        QVERIFY2(result, start.c_str());
+        const std::string id = result->get_header_value("X-Request-Id");
+        QVERIFY2(std::regex_match(id, std::regex("[0-9a-f]{16}")), (start + id).c_str());
+        ids.insert(id);
+        // A line is written once its answer has gone out, so it may come just after the answer.
+        QTRY_VERIFY2(std::regex_match(log.find({start, id}), std::regex(start + "[0-9]+ ms " + id)), start.c_str());
+    }
+    QCOMPARE(ids.size(), requests.size());
+}
+
+// A failure of the server itself (here its tables dropped from under it) answers a Portuguese
+// message with the request id, never the database's words; the log has the detail under that id.
+void tst_ApiServer::internalFailureShowsOnlyARequestId()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    LoopbackServer server(false, LoopbackServer::EmptyDatabase(folder.filePath("falha.db").toStdString()));
+    const LogLines log(server.api());
+    const auto other = RecordStore::open(server.database());
+    other->transaction([&other] { other->dropTables(); });
+
+    for (const char *path : {"/estados/1", "/estados?size=10&page=0"}) {
+        const auto result = server.client()->Get(path);
+        QCOMPARE(status(result), 500);
+        const std::string id = result->get_header_value("X-Request-Id");
+        QVERIFY(!id.empty());
+        QCOMPARE(firstUserMessage(result), "Erro interno no servidor. Informe o código " + id + " ao suporte.");
+        for (const char *internal : {"estados", "sqlite", "SELECT", "relation", "table", "dados"})
+            QVERIFY2(result->body.find(internal) == std::string::npos, result->body.c_str());
+        const std::string failure = log.find({"request " + id + " failed: "});
+        QVERIFY2(failure.find("estados") != std::string::npos, failure.c_str());
+        QTRY_VERIFY(!log.find({" 500 ", id}).empty());
+    }
 }
 
 // With tokens every route asks for one: none, another scheme or an unknown token gets 401 and the
