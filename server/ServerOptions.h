@@ -15,6 +15,7 @@ struct ServerOptions
     bool insecureOpen = false; // --insecure-open: listen beyond loopback without tokens
     std::string tlsCertificate; // --tls-cert: with tlsKey, serve HTTPS only
     std::string tlsKey; // --tls-key
+    int connections = 0; // --pool: PostgreSQL connections of the process, 0 as suits the machine
     bool help = false;
 
     // Throws std::invalid_argument with a message for the user on a bad command line (--tls-cert
