@@ -747,11 +747,12 @@ void tst_ApiServer::readsGoOnWhileATransactionIsOpen()
     std::promise<void> held;
     std::promise<void> release;
     std::atomic<bool> first {true};
+    std::atomic<bool> releasedInTime {false};
     store->setSnapshotHook([&, releaseNow = release.get_future().share()](int) {
         if (!first.exchange(false))
             return;
         held.set_value();
-        releaseNow.wait_for(std::chrono::seconds(10));
+        releasedInTime = releaseNow.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     });
     auto save = std::async(std::launch::async, [&] {
         return status(postJson(*server.client(), "/estados", {{"sigla", "AB"}, {"nome", "Aberto"}}));
@@ -762,6 +763,7 @@ void tst_ApiServer::readsGoOnWhileATransactionIsOpen()
     release.set_value();
     QCOMPARE(save.get(), 201);
     store->setSnapshotHook({});
+    QVERIFY(releasedInTime); // the read did not wait for the open transaction
     QCOMPARE(status(read), 200);
 }
 
