@@ -397,8 +397,8 @@ void Measure(TSetup &setup, const TLoad &load, int round, bool warmUp)
         setup.Rates.push_back(rate);
 }
 
-void PrintRows(const TLoad &load, const TSetup &sqlite, const TSetup &postgres, const TSetup &single,
-    const TSetup &scaledOut)
+void PrintRows(
+    const TLoad &load, const TSetup &sqlite, const TSetup &postgres, const TSetup &single, const TSetup &scaledOut)
 {
     const std::string what = "Back-end, " + std::to_string(load.Clients) + " clients x " + std::to_string(load.Requests)
         + " (GET page, GET record, PUT): ";
@@ -438,7 +438,8 @@ int main(int argc, char **argv)
             const TServerProcess postgresServer(schema.Database(), true);
             // The second process finds the tables filled and leaves them as they are.
             const TServerProcess secondServer(schema.Database(), false);
-            const TServerProcess singleServer(schema.Database(), false, {QStringLiteral("--pool"), QStringLiteral("1")});
+            const TServerProcess singleServer(
+                schema.Database(), false, {QStringLiteral("--pool"), QStringLiteral("1")});
             sqlite.Ports = {sqliteServer.Port()};
             postgres.Ports = {postgresServer.Port()};
             single.Ports = {singleServer.Port()};
