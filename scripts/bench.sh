@@ -111,8 +111,9 @@ run screens "$build/bench/app/bench_screens"
 # Rows 10 and 11: the detail-list editor with lists of 10,000 rows.
 run detaillist "$build/bench/screens/bench_detail_list"
 
-# Row 12: the back-end under 8 clients on a SQLite file, on PostgreSQL, and as two processes on one
-# PostgreSQL database, in a throw-away cluster; without PostgreSQL the row fails.
+# Row 12: the back-end under 8 clients on a SQLite file, on PostgreSQL (its pool of connections
+# against a single one), and as two processes on one PostgreSQL database, in a throw-away cluster;
+# without PostgreSQL the row fails.
 run server scripts/with-postgresql.sh "$build/bench/server/bench_server"
 
 echo

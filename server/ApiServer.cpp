@@ -423,7 +423,7 @@ void ApiServer::routeResource(
     if (const long long id = recordId(second)) {
         if (method == "GET") {
             StoredRecord stored;
-            m_store.transaction([&] {
+            m_store.read([&] {
                 if (auto record = m_store.find(definition->name, id))
                     stored = {std::move(*record), m_store.version(definition->name, id).value_or(1)};
             });
@@ -484,7 +484,7 @@ Json ApiServer::listPage(const ResourceDefinition &definition, const httplib::Re
         query.conditions.push_back(std::move(condition));
     }
     Json page;
-    m_store.transaction([&] { page = m_store.page(definition.name, query); });
+    m_store.read([&] { page = m_store.page(definition.name, query); });
     return page;
 }
 
@@ -506,7 +506,7 @@ Json ApiServer::withLiveCounts(const Json &fields)
                 refresh(descriptor["fields"]);
         }
     };
-    m_store.transaction([&] { refresh(result); });
+    m_store.read([&] { refresh(result); });
     return result;
 }
 

@@ -13,14 +13,17 @@ int DatabaseSeeder::seed(const ResourceCatalog &catalog, RecordStore &store, con
         if (file == embeddedFiles().end())
             continue;
         const auto records = nlohmann::ordered_json::parse(file->second);
+        int added = 0;
         store.transaction([&] {
+            added = 0; // a run again after a conflict counts from nothing
             if (store.count(name) > 0)
                 return;
             for (const auto &record : records) {
                 store.insert(name, validator.normalize(*catalog.find(name), record), record.at("id").get<long long>());
-                ++stored;
+                ++added;
             }
         });
+        stored += added;
     }
     return stored;
 }

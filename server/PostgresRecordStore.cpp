@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -124,73 +125,161 @@ std::string numberText(double number)
     std::snprintf(text, sizeof text, "%.17g", number);
     return text;
 }
+
+// The connection lent to the calling thread's transaction, and the store that lent it.
+struct CurrentConnection
+{
+    const PostgresRecordStore *store = nullptr;
+    pg_conn *db = nullptr;
+};
+thread_local CurrentConnection current;
+
+// Rolls back what a failure left open (a failed COMMIT has ended its transaction already). A
+// failing rollback is reported, not thrown: the first error stands.
+void rollbackIfOpen(pg_conn *db)
+{
+    const PGTransactionStatusType status = PQtransactionStatus(db);
+    if (status == PQTRANS_IDLE || status == PQTRANS_UNKNOWN)
+        return;
+    PGresult *result = PQexec(db, "ROLLBACK");
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        std::cerr << "quorelapi-server: postgresql: ROLLBACK failed: " << PQerrorMessage(db);
+    PQclear(result);
+}
 } // namespace
 
-PostgresRecordStore::PostgresRecordStore(const std::string &connection) : m_db(PQconnectdb(connection.c_str()))
+// One connection borrowed from the pool for one attempt of a transaction, known to the store's
+// operations on this thread until it goes back.
+class PostgresRecordStore::Lease
 {
-    if (PQstatus(m_db) != CONNECTION_OK) {
-        const std::string error = m_db ? PQerrorMessage(m_db) : "out of memory";
-        PQfinish(m_db);
-        throw std::runtime_error("cannot open database " + ConnectionText::withoutPassword(connection) + ": " + error);
+public:
+    explicit Lease(PostgresRecordStore &store) : m_store(store), m_previous(current)
+    {
+        current = {&store, store.borrow()};
     }
-    Result(m_db, "SET client_encoding = 'UTF8'");
-    Result(m_db, "SET client_min_messages = warning");
+    ~Lease()
+    {
+        m_store.giveBack(current.db);
+        current = m_previous;
+    }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+
+private:
+    PostgresRecordStore &m_store;
+    const CurrentConnection m_previous;
+};
+
+void PostgresRecordStore::Finish::operator()(pg_conn *db) const
+{
+    PQfinish(db);
 }
 
-PostgresRecordStore::~PostgresRecordStore()
+PostgresRecordStore::PostgresRecordStore(const std::string &connection, int connections)
 {
-    PQfinish(m_db);
+    const int size = connections > 0 ? connections : defaultConnections();
+    while (static_cast<int>(m_connections.size()) < size) {
+        pg_conn *db = PQconnectdb(connection.c_str());
+        if (PQstatus(db) != CONNECTION_OK) {
+            const std::string error = db ? PQerrorMessage(db) : "out of memory";
+            PQfinish(db);
+            throw std::runtime_error("cannot open database " + ConnectionText::withoutPassword(connection) + ": " + error);
+        }
+        m_connections.emplace_back(db);
+        Result(db, "SET client_encoding = 'UTF8'");
+        Result(db, "SET client_min_messages = warning");
+        m_idle.push_back(db);
+    }
+}
+
+PostgresRecordStore::~PostgresRecordStore() = default;
+
+int PostgresRecordStore::defaultConnections()
+{
+    return 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) + 1;
 }
 
 void PostgresRecordStore::transaction(const std::function<void()> &work)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (PQstatus(m_db) != CONNECTION_OK)
-        PQreset(m_db);
+    run("BEGIN ISOLATION LEVEL SERIALIZABLE", work);
+}
+
+void PostgresRecordStore::read(const std::function<void()> &work)
+{
+    run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", work);
+}
+
+void PostgresRecordStore::run(const char *begin, const std::function<void()> &work)
+{
     for (int attempt = 1;; ++attempt) {
         try {
-            Result(m_db, "BEGIN ISOLATION LEVEL SERIALIZABLE");
+            const Lease lease(*this);
+            Result(db(), begin);
+            if (m_snapshotHook) {
+                Result(db(), "SELECT 1"); // the transaction's first statement takes its snapshot
+                m_snapshotHook(attempt);
+            }
             try {
                 work();
+                Result(db(), "COMMIT");
             } catch (...) {
-                PQclear(PQexec(m_db, "ROLLBACK"));
+                rollbackIfOpen(db());
                 throw;
             }
-            Result(m_db, "COMMIT"); // a COMMIT that fails ends the transaction by itself
             return;
         } catch (const Conflict &) {
+            // The connection is back in the pool: other requests go on during the pause.
             if (attempt == kMaxAttempts)
                 throw;
+            ++m_retries;
             pauseBeforeAttempt(attempt);
         }
     }
 }
 
+pg_conn *PostgresRecordStore::borrow()
+{
+    pg_conn *db = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_returned.wait(lock, [this] { return !m_idle.empty(); });
+        db = m_idle.back();
+        m_idle.pop_back();
+    }
+    if (PQstatus(db) != CONNECTION_OK)
+        PQreset(db);
+    return db;
+}
+
+void PostgresRecordStore::giveBack(pg_conn *db)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back(db);
+    }
+    m_returned.notify_one();
+}
+
+pg_conn *PostgresRecordStore::db() const
+{
+    if (current.store != this)
+        throw std::logic_error("PostgreSQL store used outside transaction() and read()");
+    return current.db;
+}
+
 void PostgresRecordStore::ensureTable(const std::string &resource)
 {
     // Two processes starting at once would both create the table: the first takes the lock.
-    Result(m_db, "SELECT pg_advisory_xact_lock(hashtext($1))", {resource});
-    Result(m_db,
+    Result(db(), "SELECT pg_advisory_xact_lock(hashtext($1))", {resource});
+    Result(db(),
         "CREATE TABLE IF NOT EXISTS " + table(resource)
             + " (id BIGSERIAL PRIMARY KEY, dados JSON NOT NULL, versao BIGINT NOT NULL DEFAULT 1)");
-    Result(m_db, "ALTER TABLE " + table(resource) + " ADD COLUMN IF NOT EXISTS versao BIGINT NOT NULL DEFAULT 1");
-}
-
-void PostgresRecordStore::dropTables()
-{
-    std::vector<std::string> tables;
-    {
-        Result names(m_db, "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()");
-        for (int row = 0; row < names.rows(); ++row)
-            tables.push_back(names.text(row, 0));
-    }
-    for (const std::string &name : tables)
-        Result(m_db, "DROP TABLE " + table(name));
+    Result(db(), "ALTER TABLE " + table(resource) + " ADD COLUMN IF NOT EXISTS versao BIGINT NOT NULL DEFAULT 1");
 }
 
 std::optional<Json> PostgresRecordStore::find(const std::string &resource, long long id)
 {
-    Result result(m_db, "SELECT dados FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)});
+    Result result(db(), "SELECT dados FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)});
     if (result.rows() == 0)
         return std::nullopt;
     return recordFrom(id, result.text(0, 0));
@@ -198,12 +287,12 @@ std::optional<Json> PostgresRecordStore::find(const std::string &resource, long 
 
 bool PostgresRecordStore::exists(const std::string &resource, long long id)
 {
-    return Result(m_db, "SELECT 1 FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)}).rows() > 0;
+    return Result(db(), "SELECT 1 FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)}).rows() > 0;
 }
 
 std::optional<long long> PostgresRecordStore::version(const std::string &resource, long long id)
 {
-    Result result(m_db, "SELECT versao FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)});
+    Result result(db(), "SELECT versao FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)});
     if (result.rows() == 0)
         return std::nullopt;
     return result.integer(0, 0);
@@ -211,27 +300,27 @@ std::optional<long long> PostgresRecordStore::version(const std::string &resourc
 
 long long PostgresRecordStore::count(const std::string &resource)
 {
-    return Result(m_db, "SELECT count(*) FROM " + table(resource)).integer(0, 0);
+    return Result(db(), "SELECT count(*) FROM " + table(resource)).integer(0, 0);
 }
 
 long long PostgresRecordStore::insert(const std::string &resource, const Json &data, long long explicitId)
 {
     if (explicitId > 0) {
-        Result(m_db, "INSERT INTO " + table(resource) + " (id, dados) VALUES ($1, $2::json)",
+        Result(db(), "INSERT INTO " + table(resource) + " (id, dados) VALUES ($1, $2::json)",
             {std::to_string(explicitId), data.dump()});
         // The sequence goes past the kept id, so the next insert without one does not collide.
-        Result(m_db, "SELECT setval(pg_get_serial_sequence($1, 'id'), GREATEST((SELECT max(id) FROM " + table(resource)
+        Result(db(), "SELECT setval(pg_get_serial_sequence($1, 'id'), GREATEST((SELECT max(id) FROM " + table(resource)
                 + "), 1))",
             {table(resource)});
         return explicitId;
     }
-    return Result(m_db, "INSERT INTO " + table(resource) + " (dados) VALUES ($1::json) RETURNING id", {data.dump()})
+    return Result(db(), "INSERT INTO " + table(resource) + " (dados) VALUES ($1::json) RETURNING id", {data.dump()})
         .integer(0, 0);
 }
 
 bool PostgresRecordStore::update(const std::string &resource, long long id, const Json &data)
 {
-    return Result(m_db, "UPDATE " + table(resource) + " SET dados = $1::json, versao = versao + 1 WHERE id = $2",
+    return Result(db(), "UPDATE " + table(resource) + " SET dados = $1::json, versao = versao + 1 WHERE id = $2",
                {data.dump(), std::to_string(id)})
                .changed()
         > 0;
@@ -239,7 +328,7 @@ bool PostgresRecordStore::update(const std::string &resource, long long id, cons
 
 bool PostgresRecordStore::remove(const std::string &resource, long long id)
 {
-    return Result(m_db, "DELETE FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)}).changed() > 0;
+    return Result(db(), "DELETE FROM " + table(resource) + " WHERE id = $1", {std::to_string(id)}).changed() > 0;
 }
 
 Json PostgresRecordStore::page(const std::string &resource, const RecordQuery &query)
@@ -263,11 +352,11 @@ Json PostgresRecordStore::page(const std::string &resource, const RecordQuery &q
             where += ")";
         }
     }
-    const long long total = Result(m_db, "SELECT count(*) FROM " + table(resource) + where, parameters).integer(0, 0);
+    const long long total = Result(db(), "SELECT count(*) FROM " + table(resource) + where, parameters).integer(0, 0);
 
     const std::string limit = parameter(std::to_string(query.size));
     const std::string offset = parameter(std::to_string(query.page * query.size));
-    Result rows(m_db, "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT " + limit + " OFFSET " + offset,
+    Result rows(db(), "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT " + limit + " OFFSET " + offset,
         parameters);
     Json content = Json::array();
     for (int row = 0; row < rows.rows(); ++row)
@@ -284,5 +373,5 @@ bool PostgresRecordStore::isReferenced(
         : "SELECT 1 FROM " + table(resource) + " AS registro, json_array_elements(CASE WHEN json_typeof(registro.dados #> "
             + jsonPath(listPath) + ") = 'array' THEN registro.dados #> " + jsonPath(listPath)
             + " ELSE '[]'::json END) AS elemento WHERE " + numberOf("elemento", memberPath) + " = $1 LIMIT 1";
-    return Result(m_db, sql, {std::to_string(id)}).rows() > 0;
+    return Result(db(), sql, {std::to_string(id)}).rows() > 0;
 }

@@ -10,10 +10,10 @@ bool RecordStore::isPostgres(const std::string &database)
     return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<RecordStore> RecordStore::open(const std::string &database)
+std::unique_ptr<RecordStore> RecordStore::open(const std::string &database, int connections)
 {
     if (isPostgres(database))
-        return std::make_unique<PostgresRecordStore>(database);
+        return std::make_unique<PostgresRecordStore>(database, connections);
     return std::make_unique<SqliteRecordStore>(database);
 }
 

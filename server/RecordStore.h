@@ -13,24 +13,29 @@
 // Storage of the back-end: one table per resource, each record kept as JSON text beside its integer
 // id and its version (1 when stored, one more at each update). The routes, validation, paging and filters use only this interface; SqliteRecordStore keeps a
 // file (or memory) and PostgresRecordStore a PostgreSQL database shared by several server processes.
-// Every use goes through transaction(), so a validation and the write that follows it are atomic.
+// Every use goes through transaction() or read(), so a validation and the write that follows it are
+// atomic.
 class RecordStore
 {
 public:
     virtual ~RecordStore() = default;
 
     // "postgresql://..." or "postgres://..." (any libpq URI) opens PostgreSQL; anything else is a
-    // SQLite file, ":memory:" a SQLite database in memory.
-    static std::unique_ptr<RecordStore> open(const std::string &database);
+    // SQLite file, ":memory:" a SQLite database in memory. connections: the size of PostgreSQL's
+    // pool (0: as suits this machine); SQLite keeps one connection whatever it says.
+    static std::unique_ptr<RecordStore> open(const std::string &database, int connections = 0);
     static bool isPostgres(const std::string &database);
 
-    // Runs work inside one transaction; rolls back when work throws.
+    // Runs work inside one transaction; rolls back when work throws or the commit fails, and throws
+    // the first error. Work may run more than once (PostgreSQL runs it again after a conflict with
+    // another transaction): each run must start from nothing, resetting whatever it fills in.
     virtual void transaction(const std::function<void()> &work) = 0;
+    // As transaction(), for work that only reads: no write is allowed, and a store may serve reads
+    // side by side.
+    virtual void read(const std::function<void()> &work) = 0;
 
-    // The operations below must run inside transaction().
+    // The operations below must run inside transaction() (or read(), those that only read).
     virtual void ensureTable(const std::string &resource) = 0;
-    // Drops every resource table: the store starts from nothing (tests).
-    virtual void dropTables() = 0;
     // The record with "id" as first member, or nothing.
     virtual std::optional<nlohmann::ordered_json> find(const std::string &resource, long long id) = 0;
     virtual bool exists(const std::string &resource, long long id) = 0;

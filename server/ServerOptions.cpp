@@ -45,6 +45,13 @@ ServerOptions ServerOptions::parse(const std::vector<std::string> &arguments)
             options.requireIfMatch = true;
         } else if (argument == "--insecure-open") {
             options.insecureOpen = true;
+        } else if (argument == "--pool") {
+            const std::string &text = value();
+            options.connections = text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 3
+                ? std::atoi(text.c_str())
+                : 0;
+            if (options.connections < 1)
+                throw std::invalid_argument("--pool: not a number of connections from 1 to 999: " + text);
         } else if (argument == "--no-seed") {
             options.seed = false;
         } else if (argument == "--help" || argument == "-h") {
@@ -71,6 +78,7 @@ std::string ServerOptions::usage()
         + ")\n"
           "  --db postgresql://USER@HOST:PORT/NAME\n"
           "               store everything in PostgreSQL (any libpq URI; several servers may share it)\n"
+          "  --pool N     PostgreSQL connections serving requests side by side (default twice the cores, plus one)\n"
           "  --memory     keep the database in memory\n"
           "  --no-seed    leave empty tables empty instead of storing the sample records\n"
           "  --token FILE every request must carry \"Authorization: Bearer T\" with a token T of FILE\n"

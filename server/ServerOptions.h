@@ -16,6 +16,7 @@ struct ServerOptions
     std::string tlsCertificate; // --tls-cert: with tlsKey, serve HTTPS only
     std::string tlsKey; // --tls-key
     bool requireIfMatch = false; // --require-if-match: PUT and DELETE must say the version they change
+    int connections = 0; // --pool: PostgreSQL connections of the process, 0 as suits the machine
     bool help = false;
 
     // Throws std::invalid_argument with a message for the user on a bad command line (--tls-cert

@@ -1,7 +1,10 @@
 #include "server/SqliteRecordStore.h"
 
+#include "server/ApiError.h"
+
 #include <sqlite3.h>
 
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -39,6 +42,15 @@ void sqlFold(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// Throws the failure of a statement: a full disk (or SQLite's page limit) as a refusal the user can
+// read, anything else as an internal error.
+[[noreturn]] void fail(int rc, const std::string &what)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        throw ApiError(507, "O servidor não tem espaço para gravar. Avise o administrador do servidor.", what);
+    throw std::runtime_error(what);
+}
+
 // One prepared statement, finalised when it goes out of scope.
 class Statement
 {
@@ -65,7 +77,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(m_db));
+            fail(rc, std::string("sqlite step: ") + sqlite3_errmsg(m_db));
         return false;
     }
     long long integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -140,37 +152,46 @@ SqliteRecordStore::~SqliteRecordStore()
 
 void SqliteRecordStore::transaction(const std::function<void()> &work)
 {
+    run("BEGIN IMMEDIATE", work);
+}
+
+void SqliteRecordStore::read(const std::function<void()> &work)
+{
+    run("BEGIN", work);
+}
+
+void SqliteRecordStore::run(const char *begin, const std::function<void()> &work)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    execute("BEGIN IMMEDIATE");
+    execute(begin);
     try {
         work();
+        execute("COMMIT");
     } catch (...) {
-        execute("ROLLBACK");
+        rollbackIfOpen();
         throw;
     }
-    execute("COMMIT");
+}
+
+// A failed statement or COMMIT may have ended the transaction already (SQLite rolls back by itself
+// on a full disk) or left it open (a constraint checked at COMMIT): only an open one is rolled back,
+// so the next BEGIN finds none. A failing rollback is reported, not thrown: the first error stands.
+void SqliteRecordStore::rollbackIfOpen()
+{
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::cerr << "quorelapi-server: sqlite: ROLLBACK failed: " << sqlite3_errmsg(m_db) << "\n";
 }
 
 void SqliteRecordStore::execute(const std::string &sql)
 {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         const std::string text = error ? error : "unknown error";
         sqlite3_free(error);
-        throw std::runtime_error("sqlite: " + text + " in " + sql);
+        fail(rc, "sqlite: " + text + " in " + sql);
     }
-}
-
-void SqliteRecordStore::dropTables()
-{
-    std::vector<std::string> tables;
-    {
-        Statement stmt(m_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-        while (stmt.step())
-            tables.push_back(stmt.text(0));
-    }
-    for (const std::string &name : tables)
-        execute("DROP TABLE " + table(name));
 }
 
 void SqliteRecordStore::ensureTable(const std::string &resource)

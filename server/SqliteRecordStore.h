@@ -6,8 +6,8 @@
 
 struct sqlite3;
 
-// SQLite storage: one connection shared by all request threads; transaction() holds the store's
-// lock around BEGIN IMMEDIATE / COMMIT.
+// SQLite storage: one connection shared by all request threads; transaction() and read() hold the
+// store's lock from BEGIN to COMMIT, and leave no transaction open behind them whatever failed.
 class SqliteRecordStore final : public RecordStore
 {
 public:
@@ -16,8 +16,8 @@ public:
     ~SqliteRecordStore() override;
 
     void transaction(const std::function<void()> &work) override;
+    void read(const std::function<void()> &work) override;
     void ensureTable(const std::string &resource) override;
-    void dropTables() override;
     std::optional<nlohmann::ordered_json> find(const std::string &resource, long long id) override;
     bool exists(const std::string &resource, long long id) override;
     std::optional<long long> version(const std::string &resource, long long id) override;
@@ -30,6 +30,9 @@ public:
         long long id) override;
 
 private:
+    // BEGIN with begin, work, COMMIT; on any failure a rollback, if the transaction is still open.
+    void run(const char *begin, const std::function<void()> &work);
+    void rollbackIfOpen();
     void execute(const std::string &sql);
 
     sqlite3 *m_db = nullptr;

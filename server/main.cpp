@@ -64,7 +64,7 @@ int main(int argc, char **argv)
                 std::filesystem::create_directories(folder);
         }
         const ResourceCatalog catalog = ResourceCatalog::fromEmbeddedFiles();
-        const std::unique_ptr<RecordStore> store = RecordStore::open(database);
+        const std::unique_ptr<RecordStore> store = RecordStore::open(database, options.connections);
         ApiServer server(catalog, *store, {options.tlsCertificate, options.tlsKey});
         server.requireTokens(tokens);
         server.requireIfMatch(options.requireIfMatch);

@@ -1,13 +1,14 @@
 // Row 12: the sample back-end (its real executable, in processes of their own) under concurrent
 // clients, in requests per second:
 // - 12s: one process on a SQLite file;
-// - 12p: one process on PostgreSQL, beside the SQLite figure;
+// - 12p: one process on PostgreSQL with its pool of connections, beside one process with a single
+//   connection (--pool 1);
 // - 12p2: two processes on that same PostgreSQL database, each client's requests alternating
 //   between them, beside the one-process figure.
 // Each client is a thread with a keep-alive connection to every server. It sends its requests in a
 // fixed order: GET a page of clientes, GET one of the records it owns, PUT that record back with a
 // changed field under If-Match of the version it read. Every answer is checked; a wrong one fails the
-// run. After a warm-up round the three set-ups alternate over several rounds; the medians are shown.
+// run. After a warm-up round the set-ups alternate over several rounds; the medians are shown.
 // PostgreSQL is the database QUOREL_TEST_POSTGRESQL names (scripts/with-postgresql.sh makes one), in
 // a schema of its own that is dropped at the end.
 
@@ -75,12 +76,13 @@ double Median(std::vector<double> values)
 class TServerProcess final
 {
 public:
-    TServerProcess(const std::string &database, bool seed)
+    TServerProcess(const std::string &database, bool seed, const QStringList &options = {})
     {
         QStringList arguments {
             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QString::fromStdString(database)};
         if (!seed)
             arguments << QStringLiteral("--no-seed");
+        arguments << options;
         const pid_t parent = getpid();
         FProcess.setChildProcessModifier([parent] {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -395,7 +397,8 @@ void Measure(TSetup &setup, const TLoad &load, int round, bool warmUp)
         setup.Rates.push_back(rate);
 }
 
-void PrintRows(const TLoad &load, const TSetup &sqlite, const TSetup &postgres, const TSetup &scaledOut)
+void PrintRows(
+    const TLoad &load, const TSetup &sqlite, const TSetup &postgres, const TSetup &single, const TSetup &scaledOut)
 {
     const std::string what = "Back-end, " + std::to_string(load.Clients) + " clients x " + std::to_string(load.Requests)
         + " (GET page, GET record, PUT): ";
@@ -403,10 +406,13 @@ void PrintRows(const TLoad &load, const TSetup &sqlite, const TSetup &postgres, 
     const auto rate = [](double value) { return bench::Format("%.0f req/s", value); };
     const double s = Median(sqlite.Rates);
     const double p = Median(postgres.Rates);
+    const double p1 = Median(single.Rates);
     const double p2 = Median(scaledOut.Rates);
+    const double pooled = p1 > 0 ? p / p1 : 0;
     bench::PrintRow("12s", what + "SQLite file, 1 process", rate(s), "-", "-", "-", verdict);
-    bench::PrintRow("12p", what + "PostgreSQL, 1 process vs SQLite", rate(p), rate(s),
-        bench::Format("%.2fx", s > 0 ? p / s : 0), "-", verdict);
+    bench::PrintRow("12p", what + "PostgreSQL, 1 process, pool vs 1 connection", rate(p), rate(p1),
+        bench::Format("%.2fx", pooled), ">= 1.50x",
+        bench::QuickRun() ? verdict : (pooled >= 1.5 ? std::string("PASS") : std::string("FAIL")));
     bench::PrintRow("12p2", what + "PostgreSQL, 2 processes vs 1", rate(p2), rate(p),
         bench::Format("%.2fx", p > 0 ? p2 / p : 0), "-", verdict);
 }
@@ -425,24 +431,29 @@ int main(int argc, char **argv)
         const auto [commitsBefore, rollbacksBefore] = schema.Transactions();
         TSetup sqlite("SQLite file, 1 process");
         TSetup postgres("PostgreSQL, 1 process");
+        TSetup single("PostgreSQL, 1 connection");
         TSetup scaledOut("PostgreSQL, 2 processes");
         {
             const TServerProcess sqliteServer(folder.filePath(QStringLiteral("quorelapi.db")).toStdString(), true);
             const TServerProcess postgresServer(schema.Database(), true);
             // The second process finds the tables filled and leaves them as they are.
             const TServerProcess secondServer(schema.Database(), false);
+            const TServerProcess singleServer(
+                schema.Database(), false, {QStringLiteral("--pool"), QStringLiteral("1")});
             sqlite.Ports = {sqliteServer.Port()};
             postgres.Ports = {postgresServer.Port()};
+            single.Ports = {singleServer.Port()};
             scaledOut.Ports = {postgresServer.Port(), secondServer.Port()};
-            for (TSetup *setup : {&sqlite, &postgres, &scaledOut})
+            for (TSetup *setup : {&sqlite, &postgres, &single, &scaledOut})
                 setup->Records = RecordCount(setup->Ports.front());
 
             // The set-ups take turns in a rotating order, so a change in the machine's load meets all alike.
-            TSetup *const setups[] = {&sqlite, &postgres, &scaledOut};
+            TSetup *const setups[] = {&sqlite, &postgres, &single, &scaledOut};
+            const int count = int(std::size(setups));
             const int rounds = load.Rounds + (load.WarmUp ? 1 : 0);
             for (int round = 0; round < rounds; ++round) {
-                for (int turn = 0; turn < 3; ++turn) {
-                    TSetup &setup = *setups[(round + turn) % 3];
+                for (int turn = 0; turn < count; ++turn) {
+                    TSetup &setup = *setups[(round + turn) % count];
                     Measure(setup, load, round, load.WarmUp && round == 0);
                 }
             }
@@ -454,7 +465,7 @@ int main(int argc, char **argv)
         const auto [commitsAfter, rollbacksAfter] = schema.Transactions();
         std::printf("PostgreSQL transactions in the run: %lld committed, %lld rolled back\n",
             commitsAfter - commitsBefore, rollbacksAfter - rollbacksBefore);
-        PrintRows(load, sqlite, postgres, scaledOut);
+        PrintRows(load, sqlite, postgres, single, scaledOut);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_server: %s\n", error.what());
         return 1;

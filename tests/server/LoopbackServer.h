@@ -5,12 +5,11 @@
 #include "server/RecordStore.h"
 #include "server/RecordValidator.h"
 #include "server/ResourceCatalog.h"
+#include "tests/support/TTestDatabase.h"
 
 #include <httplib.h>
-#include <libpq-fe.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -47,6 +46,7 @@ public:
     int port() const { return m_port; }
     const std::string &database() const { return m_database; }
     ApiServer &api() { return m_server; }
+    RecordStore &store() { return *m_store; }
     std::unique_ptr<httplib::Client> client() const
     {
         auto client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
@@ -56,24 +56,8 @@ public:
         return client;
     }
 
-    // A database no other live server uses, emptied: a schema of its own in the PostgreSQL
-    // database QUOREL_TEST_POSTGRESQL names, else `sqlite` (":memory:" or a file path).
-    static std::string EmptyDatabase(const std::string &sqlite = ":memory:")
-    {
-        const char *postgres = std::getenv("QUOREL_TEST_POSTGRESQL");
-        std::string database = postgres && *postgres ? postgres : sqlite;
-        if (RecordStore::isPostgres(database)) {
-            static int servers = 0;
-            const std::string schema = "servidor_" + std::to_string(++servers);
-            PGconn *admin = PQconnectdb(database.c_str());
-            PQclear(PQexec(admin, ("CREATE SCHEMA IF NOT EXISTS " + schema).c_str()));
-            PQfinish(admin);
-            database += (database.find('?') == std::string::npos ? "?" : "&") + ("options=-csearch_path%3D" + schema);
-        }
-        const auto store = RecordStore::open(database);
-        store->transaction([&store] { store->dropTables(); });
-        return database;
-    }
+    // A database no other live server uses, emptied (TTestDatabase::Empty).
+    static std::string EmptyDatabase(const std::string &sqlite = ":memory:") { return TTestDatabase::Empty(sqlite); }
 
 private:
     ResourceCatalog m_catalog;

@@ -1,5 +1,7 @@
 // The back-end over real HTTP on loopback: routes, paging, filters, validation, integrity.
+#include "server/PostgresRecordStore.h"
 #include "tests/server/LoopbackServer.h"
+#include "tests/support/TTestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 
@@ -79,6 +83,62 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// The SQLite connection opened last in this process (an automatic extension sees every one open),
+// for settings that belong to a connection, such as its page limit.
+sqlite3 *lastSqliteConnection = nullptr;
+
+int rememberSqliteConnection(sqlite3 *db, const char **, const void *)
+{
+    lastSqliteConnection = db;
+    return SQLITE_OK;
+}
+
+// A SQLite file's server and the connection of its store.
+struct SqliteServer
+{
+    explicit SqliteServer(const std::string &file)
+    {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(rememberSqliteConnection));
+        server = std::make_unique<LoopbackServer>(false, file);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(rememberSqliteConnection));
+        connection = lastSqliteConnection;
+    }
+
+    std::unique_ptr<LoopbackServer> server;
+    sqlite3 *connection = nullptr;
+};
+
+// Transactions that wait for one another once their snapshots are taken, so that all of them read
+// the same data before any writes. Gives up after 10 s, so a fault fails the test instead of
+// hanging it.
+class Meeting
+{
+public:
+    explicit Meeting(int parties) : m_missing(parties) { }
+    void arrive()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (--m_missing == 0)
+            m_everyone.notify_all();
+        m_everyone.wait_for(lock, std::chrono::seconds(10), [this] { return m_missing <= 0; });
+    }
+    bool everyoneCame()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_missing <= 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_everyone;
+    int m_missing;
+};
+
+PostgresRecordStore *postgresStore(LoopbackServer &server)
+{
+    return dynamic_cast<PostgresRecordStore *>(&server.store());
+}
+
 } // namespace
 
 class tst_ApiServer : public QObject
@@ -112,6 +172,10 @@ private slots:
     void liveCountFollowsRecords();
     void concurrentWritesStayConsistent_data();
     void concurrentWritesStayConsistent();
+    void refusedCommitLeavesStoreWorking();
+    void fullDatabaseRefusesWriteThenRecovers();
+    void conflictingSavesRetryAndOneWins();
+    void readsGoOnWhileATransactionIsOpen();
     void malformedAndOversizedBodies();
     void formattingService();
 
@@ -537,8 +601,7 @@ void tst_ApiServer::internalFailureShowsOnlyARequestId()
     QVERIFY(folder.isValid());
     LoopbackServer server(false, LoopbackServer::EmptyDatabase(folder.filePath("falha.db").toStdString()));
     const LogLines log(server.api());
-    const auto other = RecordStore::open(server.database());
-    other->transaction([&other] { other->dropTables(); });
+    TTestDatabase::DropTables(server.database());
 
     for (const char *path : {"/estados/1", "/estados?size=10&page=0"}) {
         const auto result = server.client()->Get(path);
@@ -676,6 +739,142 @@ void tst_ApiServer::concurrentWritesStayConsistent()
                  "application/json")),
         412);
     QCOMPARE(parse(first->Get(path.c_str()))["nome"], Json("Último"));
+}
+
+// A COMMIT that fails (here a constraint SQLite checks only at COMMIT) leaves no transaction open:
+// the next read and write are served.
+void tst_ApiServer::refusedCommitLeavesStoreWorking()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::string file = folder.filePath("recusa.db").toStdString();
+    LoopbackServer server(false, file);
+    const LogLines log(server.api());
+    auto client = server.client();
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const int made = sqlite3_exec(db,
+        "CREATE TABLE pai (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE guarda (pai INTEGER REFERENCES pai (id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE TRIGGER recusa AFTER INSERT ON estados WHEN NEW.dados LIKE '%Recusado%'"
+        " BEGIN INSERT INTO guarda VALUES (1); END;",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(made, SQLITE_OK);
+
+    const auto refused = postJson(*client, "/estados", {{"sigla", "RC"}, {"nome", "Recusado"}});
+    QCOMPARE(status(refused), 500);
+    // The database's words go to the log under the request's id, not to the client.
+    QVERIFY(refused->body.find("FOREIGN KEY") == std::string::npos);
+    QTRY_VERIFY(!log.find({refused->get_header_value("X-Request-Id"), "FOREIGN KEY"}).empty());
+    const auto page = client->Get("/estados?size=10&page=0");
+    QCOMPARE(status(page), 200);
+    QCOMPARE(parse(page)["totalElements"].get<int>(), 0);
+    QCOMPARE(status(postJson(*client, "/estados", {{"sigla", "AC"}, {"nome", "Aceito"}})), 201);
+}
+
+// A write beyond SQLite's page limit (as on a full disk) is refused with a message for the user and
+// stores nothing; reads go on, and writes again once there is room.
+void tst_ApiServer::fullDatabaseRefusesWriteThenRecovers()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SqliteServer sqlite(folder.filePath("cheio.db").toStdString());
+    QVERIFY(sqlite.connection);
+    auto client = sqlite.server->client();
+    QCOMPARE(sqlite3_exec(sqlite.connection, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    int stored = 0;
+    int refused = 201;
+    std::string message;
+    for (; stored < 500 && refused == 201; ++stored) {
+        const auto result = postJson(*client, "/estados", {{"sigla", "CH"}, {"nome", std::string(60, 'c')}});
+        refused = status(result);
+        message = firstUserMessage(result);
+    }
+    --stored;
+    QCOMPARE(refused, 507);
+    QVERIFY(message.find("espaço") != std::string::npos);
+    const auto page = client->Get("/estados?size=1&page=0");
+    QCOMPARE(status(page), 200);
+    QCOMPARE(parse(page)["totalElements"].get<int>(), stored);
+
+    QCOMPARE(
+        sqlite3_exec(sqlite.connection, "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(status(postJson(*client, "/estados", {{"sigla", "CH"}, {"nome", "Com espaço"}})), 201);
+}
+
+// Two servers on one PostgreSQL database save one record with the same If-Match at the same moment:
+// both read version 1, the first to commit wins, and the other, run again after the conflict,
+// finds version 2 and is refused.
+void tst_ApiServer::conflictingSavesRetryAndOneWins()
+{
+    LoopbackServer first(false);
+    if (!postgresStore(first))
+        QSKIP("PostgreSQL only: runs in server_tst_ApiServer_postgresql");
+    LoopbackServer second(false, first.database());
+    const auto created = postJson(*first.client(), "/estados", {{"sigla", "OR"}, {"nome", "Original"}});
+    QCOMPARE(status(created), 201);
+    const std::string path = "/estados/" + parse(created)["id"].dump();
+    const httplib::Headers ifMatch {{"If-Match", created->get_header_value("ETag")}};
+
+    Meeting meeting(2);
+    const auto meetAtFirstAttempt = [&meeting](int attempt) {
+        if (attempt == 1)
+            meeting.arrive();
+    };
+    LoopbackServer *servers[] = {&first, &second};
+    for (LoopbackServer *server : servers)
+        postgresStore(*server)->setSnapshotHook(meetAtFirstAttempt);
+    const std::string names[] = {"Primeiro", "Segundo"};
+    std::future<int> saves[2];
+    for (int i = 0; i < 2; ++i)
+        saves[i] = std::async(std::launch::async, [&, i] {
+            const Json body {{"sigla", "OR"}, {"nome", names[i]}};
+            return status(servers[i]->client()->Put(path.c_str(), ifMatch, body.dump(), "application/json"));
+        });
+    const int statuses[] = {saves[0].get(), saves[1].get()};
+    for (LoopbackServer *server : servers)
+        postgresStore(*server)->setSnapshotHook({});
+
+    QVERIFY(meeting.everyoneCame());
+    QCOMPARE(std::multiset<int>(std::begin(statuses), std::end(statuses)), (std::multiset<int> {200, 412}));
+    const std::string winner = names[statuses[0] == 200 ? 0 : 1];
+    const auto stored = first.client()->Get(path.c_str());
+    QCOMPARE(parse(stored)["nome"].get<std::string>(), winner);
+    QCOMPARE(stored->get_header_value("ETag"), "\"2\"");
+    QCOMPARE(postgresStore(first)->retries() + postgresStore(second)->retries(), 1);
+}
+
+// One server on PostgreSQL serves a read while another request holds its transaction open.
+void tst_ApiServer::readsGoOnWhileATransactionIsOpen()
+{
+    LoopbackServer server(true);
+    PostgresRecordStore *store = postgresStore(server);
+    if (!store)
+        QSKIP("PostgreSQL only: runs in server_tst_ApiServer_postgresql");
+    QVERIFY(store->connections() >= 2);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::atomic<bool> first {true};
+    std::atomic<bool> releasedInTime {false};
+    store->setSnapshotHook([&, releaseNow = release.get_future().share()](int) {
+        if (!first.exchange(false))
+            return;
+        held.set_value();
+        releasedInTime = releaseNow.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    });
+    auto save = std::async(std::launch::async, [&] {
+        return status(postJson(*server.client(), "/estados", {{"sigla", "AB"}, {"nome", "Aberto"}}));
+    });
+    QCOMPARE(held.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    const auto read = server.client()->Get("/estados/1");
+    release.set_value();
+    QCOMPARE(save.get(), 201);
+    store->setSnapshotHook({});
+    QVERIFY(releasedInTime); // the read did not wait for the open transaction
+    QCOMPARE(status(read), 200);
 }
 
 void tst_ApiServer::malformedAndOversizedBodies()
