@@ -16,7 +16,7 @@ std::optional<QString> TKeyDescriptions::Of(const QString &key)
         return *known;
     FKnown.insert(key, std::nullopt);
     THttpVerbs::Get(
-        TApiPaths::Record(FResource, key), this, [this, key](const TRestResult &answer) { Take(key, answer); });
+        TApiPaths::RecordByKey(FResource, key), this, [this, key](const TRestResult &answer) { Take(key, answer); });
     return std::nullopt;
 }
 

@@ -8,6 +8,10 @@ QString TApiPaths::SearchColumns(const QString &resource) { return resource + QS
 QString TApiPaths::Filters(const QString &resource) { return resource + QStringLiteral("/filtros"); }
 QString TApiPaths::Record(const QString &resource, qint64 id) { return resource + QLatin1Char('/') + QString::number(id); }
 QString TApiPaths::Record(const QString &resource, const QString &id) { return resource + QLatin1Char('/') + id; }
+QString TApiPaths::RecordByKey(const QString &resource, const QString &key)
+{
+    return Record(resource, QString::fromLatin1(QUrl::toPercentEncoding(key)));
+}
 
 QString TApiPaths::Page(const QString &resource, int page, const QString &query)
 {

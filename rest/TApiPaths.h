@@ -14,6 +14,8 @@ public:
     static QString Filters(const QString &resource);              // <resource>/filtros
     static QString Record(const QString &resource, qint64 id);    // <resource>/<id>
     static QString Record(const QString &resource, const QString &id);
+    // <resource>/<key> with the key percent-encoded, so a key cannot reach another path.
+    static QString RecordByKey(const QString &resource, const QString &key);
     static QString Page(const QString &resource, int page, const QString &query);  // ?size=10&page=N<query>
     static QString ComboOptions(const QString &resource, const QString &query);    // ?size=50&page=0<query>
 

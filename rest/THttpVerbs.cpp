@@ -34,6 +34,7 @@ TRestResult ResultOf(THttpVerbs::TVerb verb, const THttpResponse &response)
     if (!response.Answered())
         return result;
     result.ETag = response.Header("ETag");
+    result.Location = QString::fromUtf8(response.Header("Location"));
     const bool get = verb == THttpVerbs::TVerb::Get;
     result.Text = get ? QString::fromUtf8(response.Body) : response.DeclaredText();
     // Valid UTF-8 is parsed as it came, without a second conversion.

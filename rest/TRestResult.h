@@ -9,8 +9,9 @@
 
 // One answer of the back-end as its handler gets it: the status (-1 when no answer arrived), the
 // answer as text, the client's failure text when there was no answer, the record version the
-// answer names (its ETag header, as sent), and the answer parsed as JSON when it parsed. GET answers are read as UTF-8 whatever they declare; the other verbs' in
-// the character set they declare.
+// answer names (its ETag header, as sent), where it says a new record lives (its Location header),
+// and the answer parsed as JSON when it parsed. GET answers are read as UTF-8 whatever they
+// declare; the other verbs' in the character set they declare.
 struct TRestResult
 {
     // What the screens and combo boxes tell the user when the back-end answers 404.
@@ -20,6 +21,7 @@ struct TRestResult
     QString Text;
     QString Error;
     QByteArray ETag;
+    QString Location;
     std::optional<TJson> Json;
 
     bool Answered() const { return Status > 0; }

@@ -7,6 +7,7 @@
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "rest/FormatJson.h"
+#include "rest/TJsonNumber.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "gui/TIcons.h"
@@ -22,16 +23,21 @@
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TPopupKeyGuard.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPalette>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
@@ -58,6 +64,12 @@ const QString kNoRecordToDelete = QStringLiteral("Nenhum reigistro para ser excl
 const QString kConfirmDelete = QStringLiteral("Deseja excluir o registro?");
 const QString kSaved = QStringLiteral("Registro gravado.");
 const QString kDeleted = QStringLiteral("Registro excluído.");
+const QString kChangedOnServer = QStringLiteral(
+    "Outro usuário gravou este registro depois que você o abriu. \"Recarregar\" mostra o registro gravado; "
+    "o que você digitou fica na dica dos campos que mudarem.");
+const QString kReloaded = QStringLiteral(
+    "Registro recarregado. Os campos marcados mostram o valor gravado; o que você digitou está na dica de cada um.");
+const QString kYouTyped = QStringLiteral("Você digitou: %1");
 
 constexpr int kToolBarHeight = 41;
 constexpr int kButtonWidth = 53;
@@ -69,6 +81,28 @@ constexpr int kDebugPaneDesignWidth = 185;
 QByteArray VersionOf(const TRestResult &answer)
 {
     return answer.ETag.startsWith("W/") ? QByteArray() : answer.ETag;
+}
+
+// What a control shows, as the user typed it: an option's caption rather than its key.
+QString ShownValueOf(const QWidget *control, const TJson &value)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    if (const auto *check = qobject_cast<const QAbstractButton *>(control))
+        return check->isChecked() ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+        return spin->text();
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonToText(value);
+}
+
+// An id written as a whole number (a JSON integer or text); none otherwise.
+std::optional<int> IntegerId(const QString &text)
+{
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    return ok ? std::optional(id) : std::nullopt;
 }
 
 // The error objects of an answer: the elements of an array, or the answer's one object.
@@ -128,6 +162,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     header->addWidget(ToolBar, 1);
     header->addWidget(pbOcupado);
     layout->addLayout(header);
+    layout->addWidget(BuildReloadBar());
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -336,16 +371,46 @@ QWidget *TfrmCadastroPadrao::BuildDebugPane()
     return panelDebug;
 }
 
+QWidget *TfrmCadastroPadrao::BuildReloadBar()
+{
+    auto *bar = new QWidget(this);
+    panelRecarregar = bar;
+    bar->setObjectName(QStringLiteral("panelRecarregar"));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(palette);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto *text = new QLabel(kChangedOnServer, bar);
+    text->setObjectName(QStringLiteral("lblRecarregar"));
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    btRecarregar = new QPushButton(QStringLiteral("Recarregar"), bar);
+    btRecarregar->setObjectName(QStringLiteral("btRecarregar"));
+    connect(btRecarregar, &QPushButton::clicked, this, [this] {
+        lblStatus->clear();
+        ShowErrorsOf([this] { btRecarregarClick(); });
+    });
+    row->addWidget(btRecarregar);
+    bar->hide();
+    return bar;
+}
+
 // ---- properties
 
 void TfrmCadastroPadrao::SetEstado(TCadastroEstado value)
 {
     const bool starts = value == ceEdicao && FEstado != ceEdicao;
     const bool hadFocus = HasFocusInside();
+    if (value != FEstado)
+        panelRecarregar->hide(); // what it offered concerned the edit (or the view) that ends here
     FEstado = value;
-    if (starts)
+    if (starts) {
+        ++FEditSerial;
         FEditStart = RecordOrNothing();
-    else if (value != ceEdicao)
+    } else if (value != ceEdicao)
         FEditStart.reset();
     if (value == ceBloqueado)
         ClearMarks(); // what the marks were about is no longer on the screen
@@ -578,7 +643,7 @@ void TfrmCadastroPadrao::RequestFinished(TRequestKind kind)
 
 QString TfrmCadastroPadrao::RecordPath() const
 {
-    return TApiPaths::Record(FPath, QString::fromLatin1(QUrl::toPercentEncoding(FIDValue)));
+    return TApiPaths::RecordByKey(FPath, FIDValue);
 }
 
 // ---- building from the descriptors
@@ -669,7 +734,17 @@ void TfrmCadastroPadrao::Load(int id)
     const QString path = TApiPaths::Record(FPath, id);
     THttpVerbs::Get(path, this,
         Answer(TRequestKind::Read, path,
-            FRecordRequest.Replace([this](const TRestResult &answer) { ShowRecord(answer); })));
+            FRecordRequest.Replace(UnlessEditingStarted([this](const TRestResult &answer) { ShowRecord(answer); }))));
+}
+
+TfrmCadastroPadrao::TAnswer TfrmCadastroPadrao::UnlessEditingStarted(TAnswer handler)
+{
+    return [this, serial = FEditSerial, handler = std::move(handler)](const TRestResult &answer) {
+        if (serial == FEditSerial)
+            handler(answer);
+        else
+            qCInfo(lcScreens) << "a record of" << FPath << "came after editing started: not shown";
+    };
 }
 
 void TfrmCadastroPadrao::ShowRecord(const TRestResult &answer)
@@ -688,16 +763,65 @@ void TfrmCadastroPadrao::ShowRecord(const TRestResult &answer)
     SetRegistro(record, VersionOf(answer));
     FIDValue = id;
     SetEstado(ceBloqueado);
+    panelRecarregar->hide();
 }
 
 void TfrmCadastroPadrao::Reload()
 {
     const QString path = RecordPath();
     THttpVerbs::Get(path, this,
+        Answer(TRequestKind::Read, path,
+            FRecordRequest.Replace(UnlessEditingStarted([this, id = FIDValue](const TRestResult &answer) {
+                if (FIDValue == id)
+                    ShowRecord(answer);
+            }))));
+}
+
+void TfrmCadastroPadrao::btRecarregarClick()
+{
+    if (FIDValue.isEmpty())
+        return;
+    const QString path = RecordPath();
+    THttpVerbs::Get(path, this,
         Answer(TRequestKind::Read, path, FRecordRequest.Replace([this, id = FIDValue](const TRestResult &answer) {
-            if (FEstado == ceBloqueado && FIDValue == id)
-                ShowRecord(answer);
+            if (FIDValue == id)
+                ShowStoredBesideTyped(answer);
         })));
+}
+
+void TfrmCadastroPadrao::ShowStoredBesideTyped(const TRestResult &answer)
+{
+    // A locked screen (a refused delete) simply shows the stored record, as any load does.
+    if (FEstado != ceEdicao || !answer.Is(200) || !answer.Object()) {
+        ShowRecord(answer);
+        return;
+    }
+    struct TTyped
+    {
+        QPointer<QWidget> Control;
+        TJson Value;
+        QString Shown;
+    };
+    QList<TTyped> typed;
+    for (QWidget *control : AllControls())
+        if (const TControlKind *kind = TControlKind::Of(control)) {
+            const TJson value = kind->Read(control);
+            typed.append({control, value, ShownValueOf(control, value)});
+        }
+    // Still editing, from the stored version now: each field that no longer shows what was typed
+    // keeps it in its mark, for the user to type again where it should win; also when writing the
+    // record stops halfway.
+    ClearMarks();
+    const auto markChanged = qScopeGuard([&typed] {
+        for (const TTyped &before : std::as_const(typed))
+            if (before.Control && TControlKind::Of(before.Control)->Read(before.Control) != before.Value)
+                TFieldMark::Mark(before.Control, kYouTyped.arg(before.Shown));
+    });
+    const TJson &record = *answer.Object();
+    WriteRecordToControls(record);
+    SetRegistro(record, VersionOf(answer));
+    panelRecarregar->hide();
+    ShowStatus(kReloaded);
 }
 
 void TfrmCadastroPadrao::WriteRecordToControls(const TJson &record)
@@ -735,9 +859,11 @@ void TfrmCadastroPadrao::btGravarClick()
         ShowMessageBox(message, TMessageKind::Error);
         return;
     }
-    const QString body = JsonToText(getRecord());
+    const TJson record = getRecord();
+    const QString body = JsonToText(record);
     edtRequest->SetJson(body);
-    const auto answer = [this](const TRestResult &result) { SaveResponse(result); };
+    const auto answer
+        = [this, record, sentId = FIDValue](const TRestResult &result) { SaveResponse(record, sentId, result); };
     if (!FIDValue.isEmpty()) {
         const QString path = RecordPath();
         lblRequest->setText(QStringLiteral("Request PUT ") + path);
@@ -748,28 +874,72 @@ void TfrmCadastroPadrao::btGravarClick()
     }
 }
 
-void TfrmCadastroPadrao::SaveResponse(const TRestResult &answer)
+void TfrmCadastroPadrao::SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer)
 {
     edtResponse->SetJson(answer.Text);
     if (answer.Is(200) || answer.Is(201)) {
+        TakeSavedRecord(sent, sentId, answer);
         SetEstado(ceBloqueado);
         ShowStatus(kSaved);
-        const TJson *saved = answer.Object();
-        if (!saved)
-            return;
-        const int id = GetValueInt(*saved, QStringLiteral("id"));
-        // The save made a new version of the stored record: the next write is conditional on it
-        // even when the reload below does not come through.
-        if (const QString stored = StoredId(); !stored.isEmpty() && stored == QString::number(id))
-            FVersao = VersionOf(answer);
-        Load(id);
+        // The screen then shows the record as the server stored it, unless the user edits first.
+        if (!FIDValue.isEmpty())
+            Reload();
         return;
     }
     // Refused values (400), someone else's save (412), a server failure: the edits stay on the
     // screen for the user to act on, with what the server said about them.
+    OfferReloadOn(answer);
     if (ShowNoAnswer(answer) || ShowUserMessages(answer) || answer.Is(400))
         return;
     ShowMessageBox(answer.Is(500) ? kSaveFailed : kSaveFailedCode.arg(answer.Status), TMessageKind::Error);
+}
+
+void TfrmCadastroPadrao::TakeSavedRecord(TJson sent, const QString &sentId, const TRestResult &answer)
+{
+    const std::optional<int> named = SavedIdOf(answer);
+    if (!named && sentId.isEmpty()) {
+        // Stored under an id the answer does not tell: a later save must not post it again.
+        qCWarning(lcScreens) << "the new record of" << FPath << "was saved, but its answer names no id";
+        FIDValue.clear();
+        SetRegistro(std::nullopt);
+        return;
+    }
+    FIDValue = named ? QString::number(*named) : sentId;
+    const std::optional<int> number = IntegerId(FIDValue);
+    const TJson id = number ? TJson(*number) : TJson(FIDValue.toStdString());
+    if (!sent.is_object())
+        sent = TJson::object();
+    sent["id"] = id;
+    // The record as sent is what is stored until the reload tells otherwise; the version is the
+    // one the save made, so the next write is conditional on it even when no reload comes.
+    SetRegistro(std::move(sent), VersionOf(answer));
+    if (QWidget *control = IdControl())
+        TControlKind::Of(control)->Write(control, id);
+}
+
+std::optional<int> TfrmCadastroPadrao::SavedIdOf(const TRestResult &answer) const
+{
+    if (const TJson *saved = answer.Object(); saved && Contains(*saved, "id")) {
+        const TJson &id = saved->at("id");
+        if (id.is_string() || TJsonNumber::IsNumber(id))
+            if (const std::optional<int> number = IntegerId(JsonValueText(id)))
+                return number;
+    }
+    // "Location: <server>/<path>/<id>"; a location elsewhere names no record of this screen.
+    const QString location = QUrl(answer.Location).path();
+    const qsizetype slash = location.lastIndexOf(u'/');
+    if (answer.Location.isEmpty() || slash < 0)
+        return std::nullopt;
+    const QString parent = location.left(slash);
+    if (parent != FPath && !parent.endsWith(QLatin1Char('/') + FPath))
+        return std::nullopt;
+    return IntegerId(location.mid(slash + 1));
+}
+
+void TfrmCadastroPadrao::OfferReloadOn(const TRestResult &answer)
+{
+    if (answer.Is(412) && !FIDValue.isEmpty())
+        panelRecarregar->show();
 }
 
 bool TfrmCadastroPadrao::ShowNoAnswer(const TRestResult &answer)
@@ -849,6 +1019,7 @@ void TfrmCadastroPadrao::DeleteResponse(const QString &deletedId, const TRestRes
 {
     edtResponse->SetJson(answer.Text);
     if (!answer.Is(204)) {
+        OfferReloadOn(answer);
         // 409: other records use this one; 412: it changed since it was loaded. The server says
         // what to do; without a message the code is all there is to tell.
         if (!ShowNoAnswer(answer) && !ShowUserMessages(answer))

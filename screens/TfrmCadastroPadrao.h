@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -93,6 +94,9 @@ public:
     void btExcluirClick();
     void btPesquisarClick();
     void btDebugClick();
+    // After someone else's save refused this one: shows the stored record, editing goes on, and
+    // each field whose value that changed is marked with what the user had typed there.
+    void btRecarregarClick();
     // Formats the text of the view the debug popup was last opened on.
     void FormatarJson1Click();
 
@@ -116,6 +120,9 @@ public:
     QProgressBar *pbOcupado = nullptr;
     // The status line under the page: what the last action achieved; emptied by the next action.
     QLabel *lblStatus = nullptr;
+    // Shown while a write was refused because the record changed on the server: offers "Recarregar".
+    QWidget *panelRecarregar = nullptr;
+    QPushButton *btRecarregar = nullptr;
     TRecordTable *cdsCadastro = nullptr;
 
 signals:
@@ -139,6 +146,7 @@ private:
     void BuildToolBar();
     QWidget *BuildDadosPage();
     QWidget *BuildDebugPane();
+    QWidget *BuildReloadBar();
     TJsonView *NewJsonView(const QString &name);
     QAction *AddToolAction(const char *name, const QString &caption, TIcon image, const QKeySequence &key,
         void (TfrmCadastroPadrao::*handler)());
@@ -156,11 +164,26 @@ private:
     void AddObjectGroup(const TJson &descriptor);
     void AddSingleField(const TJson &descriptor);
 
+    // The handler, run only while the user has not started editing since it was made: a record
+    // that comes after that must not overwrite what they type.
+    TAnswer UnlessEditingStarted(TAnswer handler);
     void ShowRecord(const TRestResult &answer);
     // Asks the server again for the stored record on the screen; the answer is shown only while
     // the screen still shows that record, locked.
     void Reload();
-    void SaveResponse(const TRestResult &answer);
+    // The stored record on a screen still editing after a refused save: typed values differing
+    // from it are kept in their fields' marks.
+    void ShowStoredBesideTyped(const TRestResult &answer);
+    // sent: the record as sent; sentId: the id it was sent to (empty: posted as new).
+    void SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer);
+    // Takes what a save's own answer says of the record: its id (the answer's "id", else its
+    // Location) and its version (ETag), whatever the reload brings later.
+    void TakeSavedRecord(TJson sent, const QString &sentId, const TRestResult &answer);
+    // The id a save's answer names for the record: its "id" member, else the last segment of a
+    // Location under this screen's path; none when it names no integer id.
+    std::optional<int> SavedIdOf(const TRestResult &answer) const;
+    // Offers "Recarregar" when the answer refused a write over a record changed meanwhile.
+    void OfferReloadOn(const TRestResult &answer);
     void DeleteResponse(const QString &deletedId, const TRestResult &answer);
     // Says why no answer came (the request layer's text); false when one came.
     bool ShowNoAnswer(const TRestResult &answer);
@@ -221,5 +244,7 @@ private:
     bool FDebug = false;
     int FPendingRequests = 0;
     int FPendingWrites = 0;
+    // Counts the times editing started; an answer to a load made before the latest start is dropped.
+    int FEditSerial = 0;
     TLatestRequest FRecordRequest;
 };

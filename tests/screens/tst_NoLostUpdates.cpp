@@ -3,8 +3,10 @@
 #include "screens/TfrmCadastroPadrao.h"
 #include "tests/server/LoopbackServer.h"
 #include "tests/support/TMessageBoxRecorder.h"
+#include "widgets/TFieldMark.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -25,7 +27,7 @@ QString TextOf(const TfrmCadastroPadrao &screen, const QString &name)
 } // namespace
 
 // Two record screens on the same record of the real back-end: what one saved is never lost to the
-// other's later write over the version both loaded.
+// other's later write over the version both loaded, and what the other typed is never lost either.
 class TestNoLostUpdates final : public QObject
 {
     Q_OBJECT
@@ -127,6 +129,34 @@ private slots:
         QCOMPARE(stored->status, 200);
         const TJson record = TJson::parse(stored->body);
         QCOMPARE(QString::fromStdString(record.at("nome").get<std::string>()), QStringLiteral("Primeiro"));
+
+        // "Recarregar" shows the stored record; a save goes on editing, the field the other save
+        // changed keeps what was typed in its mark, and saving again stores what is shown.
+        QVERIFY(other->panelRecarregar->isVisibleTo(other.get()));
+        other->btRecarregar->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!other->Busy(), 5000);
+        QVERIFY(!other->panelRecarregar->isVisibleTo(other.get()));
+        QCOMPARE(TextOf(*other, QStringLiteral("nome")), QStringLiteral("Primeiro"));
+        QCOMPARE(other->Estado(), saving ? ceEdicao : ceBloqueado);
+        auto *nome = other->findChild<QLineEdit *>(QStringLiteral("nome"));
+        QCOMPARE(TFieldMark::IsMarked(nome), saving);
+        QCOMPARE(nome->toolTip(), saving ? QStringLiteral("Você digitou: Segundo") : QString());
+        QVERIFY(!TFieldMark::IsMarked(other->findChild<QLineEdit *>(QStringLiteral("sigla"))));
+        if (saving) {
+            nome->setText(QStringLiteral("Segundo"));
+            QVERIFY(!TFieldMark::IsMarked(nome));
+            other->btGravar->click();
+        } else {
+            other->btExcluir->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!other->Busy(), 5000);
+        QCOMPARE(FBoxes.size(), saving ? 1 : 3);
+        const auto after = server.client()->Get(path);
+        QVERIFY(after);
+        QCOMPARE(after->status, saving ? 200 : 404);
+        if (saving)
+            QCOMPARE(QString::fromStdString(TJson::parse(after->body).at("nome").get<std::string>()),
+                QStringLiteral("Segundo"));
     }
 };
 

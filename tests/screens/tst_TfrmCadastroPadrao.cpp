@@ -1102,6 +1102,122 @@ private slots:
         QCOMPARE(screen->Estado(), ceEdicao);
     }
 
+    // A record still on its way when the user starts editing ("Alterar" or "Novo") and types: its
+    // answer leaves the typed values and the editing state alone.
+    void slowRecordNeverOverwritesTyping_data()
+    {
+        QTest::addColumn<QString>("request"); // what asks for the record
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("id"); // the id the screen holds afterwards
+        QTest::newRow("reload after a save, then Alterar") << "gravar" << "alterar" << "7";
+        QTest::newRow("reload after a save, then Novo") << "gravar" << "novo" << "";
+        QTest::newRow("load of a chosen row, then Novo") << "load" << "novo" << "";
+    }
+
+    void slowRecordNeverOverwritesTyping()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, edit);
+        QFETCH(QString, id);
+        const bool saving = request == QLatin1String("gravar");
+        const auto screen = saving ? OpenRecord7() : OpenScreen();
+        FServer->Script("PUT", "/pessoas/7", ScriptedAnswer(200, R"({"id": 7})"));
+        FServer->Script("GET", "/pessoas/7", ScriptedAnswer(200, R"({"id": 7, "nome": "Servidor"})", 400));
+        QSignalSpy answers(screen.get(), &TfrmCadastroPadrao::answerHandled);
+        if (saving) {
+            screen->btAlterar->click();
+            screen->btGravar->click();
+            QVERIFY(AwaitAnswer(*screen, answers)); // the save; its reload is on its way
+            QCOMPARE(screen->Estado(), ceBloqueado);
+        } else {
+            screen->Load(7); // as "Pesquisar" does with the row chosen
+        }
+        QVERIFY(screen->Busy());
+        (edit == QLatin1String("alterar") ? screen->btAlterar : screen->btNovo)->click();
+        SetText(*screen, QStringLiteral("nome"), QStringLiteral("Digitado"));
+        QVERIFY(AwaitAnswer(*screen, answers, saving ? 2 : 1));
+        QCOMPARE(TextOf(*screen, QStringLiteral("nome")), QStringLiteral("Digitado"));
+        QCOMPARE(screen->Estado(), ceEdicao);
+        QVERIFY(screen->btGravar->isEnabled());
+        QCOMPARE(screen->IDValue(), id);
+        QVERIFY(FBoxes.isEmpty());
+    }
+
+    // What a save's own answer says is kept though the reload fails: its version (ETag) for the
+    // next PUT's If-Match, and the new record's id (the answer's "id", else its Location under this
+    // path) so the next save updates it instead of posting a copy.
+    void saveAnswerNamesIdAndVersion_data()
+    {
+        QTest::addColumn<bool>("existing"); // record 7 (version "3") on the screen, or a new one
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("write"); // the next save after "Alterar"
+        QTest::addColumn<QByteArray>("ifMatch");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("PUT answered 200 without an object") << true << 200 << "gravado" << "" << "PUT /pessoas/7"
+                                                           << QByteArray(R"("4")") << "7";
+        QTest::newRow("POST answered 201 with the id") << false << 201 << R"({"id": 9})" << ""
+                                                       << "PUT /pessoas/9" << QByteArray(R"("4")") << "9";
+        QTest::newRow("POST answered 201 with a Location") << false << 201 << "" << "http://127.0.0.1/pessoas/9"
+                                                           << "PUT /pessoas/9" << QByteArray(R"("4")") << "9";
+        QTest::newRow("POST answered 201 with the id as text") << false << 201 << R"({"id": "9"})" << "/pessoas/1"
+                                                               << "PUT /pessoas/9" << QByteArray(R"("4")") << "9";
+        // Saved under an id the answer does not tell: nothing to update, and never posted again.
+        QTest::newRow("POST answered 201, Location of another resource")
+            << false << 201 << "" << "/outros/9" << "" << QByteArray() << "";
+    }
+
+    void saveAnswerNamesIdAndVersion()
+    {
+        QFETCH(bool, existing);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, location);
+        QFETCH(QString, write);
+        QFETCH(QByteArray, ifMatch);
+        QFETCH(QString, id);
+        TScriptedAnswer loaded = ScriptedAnswer(200, kPessoa7);
+        loaded.Headers.emplace("ETag", R"("3")");
+        FServer->Script("GET", "/pessoas/7", loaded);
+        const auto screen = OpenScreen();
+        QSignalSpy answers(screen.get(), &TfrmCadastroPadrao::answerHandled);
+        if (existing) {
+            screen->Load(7);
+            QVERIFY(AwaitAnswer(*screen, answers));
+        }
+        TScriptedAnswer saved = ScriptedAnswer(status, body.toStdString());
+        saved.Headers.emplace("ETag", R"("4")");
+        if (!location.isEmpty())
+            saved.Headers.emplace("Location", location.toStdString());
+        FServer->Script(existing ? "PUT" : "POST", existing ? "/pessoas/7" : "/pessoas", saved);
+        FServer->Script("GET", "/pessoas/7", ScriptedAnswer(500, ""));
+        FServer->Script("GET", "/pessoas/9", ScriptedAnswer(500, ""));
+        FServer->Script("PUT", "/pessoas/9", ScriptedAnswer(500, ""));
+
+        (existing ? screen->btAlterar : screen->btNovo)->click();
+        SetText(*screen, QStringLiteral("nome"), QStringLiteral("Ana"));
+        screen->btGravar->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->Busy(), 5000); // the save and its failed reload
+        QCOMPARE(screen->Estado(), ceBloqueado);
+        QCOMPARE(screen->IDValue(), id);
+        QCOMPARE(TextOf(*screen, QStringLiteral("id")), id); // the new id shows at once
+        QCOMPARE(TextOf(*screen, QStringLiteral("nome")), QStringLiteral("Ana"));
+        QCOMPARE(screen->btAlterar->isEnabled(), !id.isEmpty());
+        FServer->ClearRequests();
+        screen->btAlterar->click();
+        screen->btGravar->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->Busy(), 5000);
+        const auto requests = FServer->Requests();
+        if (id.isEmpty()) {
+            QCOMPARE(requests.size(), 0u);
+        } else {
+            QVERIFY(!requests.empty());
+            QCOMPARE(QString::fromStdString(requests[0].Method + ' ' + requests[0].Target), write);
+            QCOMPARE(QByteArray::fromStdString(requests[0].Header("if-match")), ifMatch);
+        }
+    }
+
     // "Desistir" on a record never saved goes back to the screen before "Novo": empty and
     // locked, so typed values never look stored.
     void desistirOnNewRecordEmptiesTheForm()

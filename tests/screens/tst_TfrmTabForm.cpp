@@ -279,6 +279,8 @@ private slots:
         QTest::newRow("lookup") << lookup << QByteArray("5") << "Cinco";
         QTest::newRow("lookup, key as text") << lookup << QByteArray(R"("5")") << "Cinco";
         QTest::newRow("lookup, key the server lacks") << lookup << QByteArray("6") << "6";
+        // The key is one path segment however it is written: percent-encoded as record paths are.
+        QTest::newRow("lookup, key with a slash and blanks") << lookup << QByteArray(R"("SP/São Paulo")") << "Capital";
         QTest::newRow("lookup, no key") << lookup << QByteArray(R"("")") << "";
         QTest::newRow("local combo") << local << QByteArray("1") << "Principal";
         QTest::newRow("local combo, key not in the record") << local << QByteArray("3") << "3";
@@ -293,6 +295,7 @@ private slots:
         FServer->Script("GET", "/marcas/77", {200, R"({"id": 77, "nome": "Setenta e sete"})"});
         FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
         FServer->Script("GET", "/marcas/6", {404, R"({"mensagemUsuario": "Não encontrado"})"});
+        FServer->Script("GET", "/marcas/SP%2FS%C3%A3o%20Paulo", {200, R"({"id": "SP/São Paulo", "nome": "Capital"})"});
         TfrmTabForm editor;
         editor.setParentRecord([] { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
         TJson fields = TJson::array();
