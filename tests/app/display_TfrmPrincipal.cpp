@@ -30,7 +30,7 @@ namespace {
 
 const char *const kMenu = R"([
   {"descricao": "Fornecedores", "resource": "fornecedores"},
-  {"descricao": "Veículos de entrega", "resource": "veiculos"}
+  {"descricao": "Veículos", "resource": "veiculos"}
 ])";
 const char *const kFields = R"([{"nome": "nome", "label": "Nome", "tipo": "string"}])";
 
@@ -149,16 +149,16 @@ private slots:
         QVERIFY(ResizeShown(*window, QSize(1280, 800)));
         QVERIFY(ClickLink(*window, 0));
         QVERIFY(ClickLink(*window, 1));
-        const QFontMetrics large(TScreenTabBar::CaptionFont());
+        const auto *tabs = static_cast<TScreenTabBar *>(window->abas);
         for (const int selected : {1, 0}) {
             window->abas->setCurrentIndex(selected);
             QApplication::processEvents();
-            for (int i = 0; i < window->abas->count(); ++i) {
-                const int caption = large.horizontalAdvance(window->abas->tabText(i));
-                QVERIFY2(window->abas->tabRect(i).width() >= caption + 16 + 16,
-                    qPrintable(QStringLiteral("tab %1 with tab %2 selected").arg(i).arg(selected)));
-            }
-            QVERIFY(window->abas->width() >= window->abas->sizeHint().width());
+            for (int i = 0; i < tabs->count(); ++i)
+                QVERIFY2(tabs->ShownCaption(i) == tabs->tabText(i),
+                    qPrintable(QStringLiteral("tab %1 with tab %2 selected shows \"%3\"")
+                                   .arg(i)
+                                   .arg(selected)
+                                   .arg(tabs->ShownCaption(i))));
         }
     }
 

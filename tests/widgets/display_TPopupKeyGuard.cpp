@@ -59,8 +59,8 @@ void display_TPopupKeyGuard::init()
     FDate = new TLXDateEdit(FWindow.get());
     FDate->setDate(QDate(2024, 3, 10));
     FCity = new QLineEdit(FWindow.get());
-    FCity->setCompleter(new QCompleter(
-        {QStringLiteral("Goiânia"), QStringLiteral("Goiás"), QStringLiteral("Guarulhos")}, FCity));
+    FCity->setCompleter(
+        new QCompleter({QStringLiteral("Goiânia"), QStringLiteral("Goiás"), QStringLiteral("Guarulhos")}, FCity));
     FMenu = new QMenu(FWindow.get());
     for (const QString &caption : {QStringLiteral("Abrir"), QStringLiteral("Fechar")})
         connect(FMenu->addAction(caption), &QAction::triggered, this, [this, caption] { FMenuChoice = caption; });
@@ -99,8 +99,8 @@ void display_TPopupKeyGuard::OpenPopup(const QString &kind)
         QStyleOptionComboBox option;
         option.initFrom(FDate);
         option.editable = true;
-        const QRect arrow =
-            FDate->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, FDate);
+        const QRect arrow
+            = FDate->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, FDate);
         QTest::mouseClick(FDate, Qt::LeftButton, {}, arrow.center());
     } else if (kind == QLatin1String("completer")) {
         FCity->setFocus();
@@ -129,20 +129,21 @@ void display_TPopupKeyGuard::popupTakesItsKeys_data()
     QTest::addColumn<QList<Qt::Key>>("keys");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<bool>("open"); // the pop-up still open afterwards
-    QTest::newRow("combo: letter, Enter") << "combo" << QList<Qt::Key>{Qt::Key_G, Qt::Key_Enter} << "Grande" << false;
-    QTest::newRow("combo: Down, Return") << "combo" << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Return} << "Médio" << false;
-    QTest::newRow("combo: Down, Esc") << "combo" << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Escape} << "Pequeno" << false;
-    QTest::newRow("combo: Down") << "combo" << QList<Qt::Key>{Qt::Key_Down} << "Pequeno" << true;
+    QTest::newRow("combo: letter, Enter") << "combo" << QList<Qt::Key> {Qt::Key_G, Qt::Key_Enter} << "Grande" << false;
+    QTest::newRow("combo: Down, Return") << "combo" << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Return} << "Médio"
+                                         << false;
+    QTest::newRow("combo: Down, Esc") << "combo" << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Escape} << "Pequeno" << false;
+    QTest::newRow("combo: Down") << "combo" << QList<Qt::Key> {Qt::Key_Down} << "Pequeno" << true;
     QTest::newRow("calendar: Right, Enter")
-        << "calendar" << QList<Qt::Key>{Qt::Key_Right, Qt::Key_Enter} << "2024-03-11" << false;
-    QTest::newRow("calendar: Esc") << "calendar" << QList<Qt::Key>{Qt::Key_Escape} << "2024-03-10" << false;
+        << "calendar" << QList<Qt::Key> {Qt::Key_Right, Qt::Key_Enter} << "2024-03-11" << false;
+    QTest::newRow("calendar: Esc") << "calendar" << QList<Qt::Key> {Qt::Key_Escape} << "2024-03-10" << false;
     QTest::newRow("completer: Down, Return")
-        << "completer" << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Return} << "Goiânia" << false;
-    QTest::newRow("completer: Esc") << "completer" << QList<Qt::Key>{Qt::Key_Escape} << "Go" << false;
-    QTest::newRow("menu: Down, Enter") << "menu" << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Enter} << "Abrir" << false;
+        << "completer" << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Return} << "Goiânia" << false;
+    QTest::newRow("completer: Esc") << "completer" << QList<Qt::Key> {Qt::Key_Escape} << "Go" << false;
+    QTest::newRow("menu: Down, Enter") << "menu" << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Enter} << "Abrir" << false;
     QTest::newRow("menu: Down, Down, Return")
-        << "menu" << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "Fechar" << false;
-    QTest::newRow("menu: Esc") << "menu" << QList<Qt::Key>{Qt::Key_Escape} << "" << false;
+        << "menu" << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "Fechar" << false;
+    QTest::newRow("menu: Esc") << "menu" << QList<Qt::Key> {Qt::Key_Escape} << "" << false;
 }
 
 void display_TPopupKeyGuard::popupTakesItsKeys()
