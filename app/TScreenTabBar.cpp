@@ -2,7 +2,10 @@
 
 #include "gui/TFonts.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QStyleOptionTab>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -55,6 +58,13 @@ QString TScreenTabBar::TabCaption(const QString &caption)
     return caption.left(MaxCaptionLength - 1) + QChar(0x2026);
 }
 
+QString TScreenTabBar::ShownCaption(int index) const
+{
+    QStyleOptionTab option;
+    initStyleOption(&option, index);
+    return option.text;
+}
+
 void TScreenTabBar::SelectNeighbour(int step)
 {
     if (count() < 2)
@@ -64,14 +74,16 @@ void TScreenTabBar::SelectNeighbour(int step)
 
 QSize TScreenTabBar::tabSizeHint(int index) const
 {
-    // The style measures a tab in the font of its present state; widen it to the wider of the two.
+    // The style measures a tab in the font of its present state, rounded to whole pixels; widen it
+    // to the wider of the two fonts, rounded up. Elision compares the unrounded width: a caption
+    // half a pixel wider than its room (common with hinted fonts on a display) would lose letters.
     QSize hint = QTabBar::tabSizeHint(index);
     const QString caption = tabText(index);
     const bool small = index == currentIndex() || !isTabEnabled(index);
     const int measured = QFontMetrics(small ? SelectedCaptionFont() : CaptionFont()).horizontalAdvance(caption);
-    const int widest = std::max(QFontMetrics(CaptionFont()).horizontalAdvance(caption),
-        QFontMetrics(SelectedCaptionFont()).horizontalAdvance(caption));
-    hint.rwidth() += widest - measured;
+    const qreal widest = std::max(QFontMetricsF(CaptionFont()).horizontalAdvance(caption),
+        QFontMetricsF(SelectedCaptionFont()).horizontalAdvance(caption));
+    hint.rwidth() += int(std::ceil(widest)) - measured;
     return hint;
 }
 

@@ -23,6 +23,8 @@ public:
     // an ellipsis beyond (a caption of megabytes from a faulty menu would stall every layout pass).
     static constexpr int MaxCaptionLength = 120;
     static QString TabCaption(const QString &caption);
+    // The caption a tab draws now: its text, or that text cut with an ellipsis when it does not fit.
+    QString ShownCaption(int index) const;
     // Selects the tab step places to the right (left when negative), going round past the ends.
     void SelectNeighbour(int step);
 

@@ -86,6 +86,24 @@ QIcon CloseBoxIcon()
     return icon;
 }
 
+// Runs a menu action. What it raises is logged with its detail and shown to the user as the
+// sentence given: the detail is a developer's text, in English.
+template <typename TWork>
+void RunMenuAction(const QString &failure, TWork &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << failure << error.what();
+        TMessageBox::Show(failure, TMessageKind::Error, QApplication::applicationName());
+    } catch (...) {
+        qCWarning(lcApp) << failure << "(an exception that is no std::exception)";
+        TMessageBox::Show(failure, TMessageKind::Error, QApplication::applicationName());
+    }
+}
+
+const QString kOpenFailure = QStringLiteral("Não foi possível abrir a tela.");
+
 const QString kGeometryKey = QStringLiteral("principal/geometria");
 const QString kSideBarKey = QStringLiteral("principal/barraLateral");
 // The side bar's header is laid out for this width; the user may widen the bar for long entries.
@@ -147,35 +165,47 @@ QWidget *TfrmPrincipal::BuildSideBar()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The header: the logo, and below it the menu filter in its frame, as wide as the side bar.
     QWidget *cabecalhoMenu = NewPanel(barraLateral, QStringLiteral("Panel13"), kSideBar);
     cabecalhoMenu->setFixedHeight(93);
+    auto *header = new QVBoxLayout(cabecalhoMenu);
+    header->setContentsMargins(3, 9, 6, 8);
+    header->setSpacing(6);
     auto *logotipo = new QLabel(cabecalhoMenu);
     logotipo->setObjectName(QStringLiteral("Image11"));
-    logotipo->setGeometry(7, 9, 211, 41);
+    logotipo->setContentsMargins(4, 0, 0, 0);
+    logotipo->setFixedSize(4 + 211, 41);
     // A bitmap rendered from resources/icons/logo.svg: drawing the SVG's text at start-up costs more
     // than the rest of the side bar. Read at the screen's pixel ratio.
     const bool sharp = logotipo->devicePixelRatioF() > 1;
     QPixmap logo = TIcons::ReadPng(sharp ? QStringLiteral(":/icons/logo@2x.png") : QStringLiteral(":/icons/logo.png"));
     logo.setDevicePixelRatio(sharp ? 2 : 1);
     logotipo->setPixmap(logo);
+    header->addWidget(logotipo);
 
     auto *molduraPesquisa = new QFrame(cabecalhoMenu);
     molduraPesquisa->setObjectName(QStringLiteral("Shape4"));
-    molduraPesquisa->setGeometry(3, 56, 221, 29);
+    molduraPesquisa->setFixedHeight(29);
     molduraPesquisa->setStyleSheet(QStringLiteral("QFrame#Shape4 { background: #282E3E; border: 1px solid #5E6578; }"));
+    header->addWidget(molduraPesquisa);
+    auto *filterRow = new QHBoxLayout(molduraPesquisa);
+    filterRow->setContentsMargins(4, 3, 6, 2);
+    filterRow->setSpacing(5);
 
-    auto *lupa = new QLabel(cabecalhoMenu);
+    auto *lupa = new QLabel(molduraPesquisa);
     lupa->setObjectName(QStringLiteral("Image10"));
-    lupa->setGeometry(7, 59, 24, 24);
+    lupa->setFixedSize(24, 24);
     lupa->setPixmap(TIcons::Of(TIcon::Magnifier).pixmap(QSize(24, 24)));
+    filterRow->addWidget(lupa);
 
-    edtPesquisaMenu = new QLineEdit(cabecalhoMenu);
+    edtPesquisaMenu = new QLineEdit(molduraPesquisa);
     edtPesquisaMenu->setObjectName(QStringLiteral("edtPesquisaMenu"));
-    edtPesquisaMenu->setGeometry(36, 62, 182, 19);
+    edtPesquisaMenu->setFixedHeight(19);
     edtPesquisaMenu->setFrame(false);
     edtPesquisaMenu->setFont(TFonts::Of(TFontFace::Content, 10));
     edtPesquisaMenu->setStyleSheet(QStringLiteral("QLineEdit { background: #282E3E; color: white; border: none; }"));
     connect(edtPesquisaMenu, &QLineEdit::textChanged, this, [this] { edtPesquisaMenuChange(); });
+    filterRow->addWidget(edtPesquisaMenu, 1);
     column->addWidget(cabecalhoMenu);
 
     Imagens = new TLXImageList(16, 16, this);
@@ -271,7 +301,7 @@ void TfrmPrincipal::AddMenuKeys()
     });
     edtPesquisaMenu->addAction(intoMenu);
     connect(edtPesquisaMenu, &QLineEdit::returnPressed, this,
-        [this] { ShowErrorsOf([this] { OpenFirstMenuEntry(); }); });
+        [this] { RunMenuAction(kOpenFailure, [this] { OpenFirstMenuEntry(); }); });
 }
 
 void TfrmPrincipal::OpenFirstMenuEntry()
@@ -336,20 +366,21 @@ void TfrmPrincipal::FillMenu(TLXLinkList *links, const QString &text)
     const std::optional<TJson> menu = ParseJson(text);
     if (!menu || !menu->is_array())
         return;
-    try {
-        for (const TJson &entry : *menu) {
-            const QString caption = GetValueText(entry, QStringLiteral("descricao"));
-            const QString resource = GetValueText(entry, QStringLiteral("resource"));
-            TLXLinkListItem *link = links->Items()->Add();
-            link->setText(caption);
-            link->setResource(resource);
-            TLXLinkListLabel *label = link->Label();
-            connect(label, &TLXLinkListLabel::clicked, this, [this, label] { ShowErrorsOf([&] { MenuItemClick(label); }); });
-        }
-    } catch (const std::exception &error) {
-        // An entry without its members stops the filling; the links before it stay.
-        TMessageBox::Show(QString::fromUtf8(error.what()), TMessageKind::Error, QApplication::applicationName());
-    }
+    // An entry without its members stops the filling; the links before it stay.
+    RunMenuAction(QStringLiteral("O menu enviado pelo servidor tem uma entrada incompleta; as entradas a partir dela "
+                                 "não foram carregadas."),
+        [&] {
+            for (const TJson &entry : *menu) {
+                const QString caption = GetValueText(entry, QStringLiteral("descricao"));
+                const QString resource = GetValueText(entry, QStringLiteral("resource"));
+                TLXLinkListItem *link = links->Items()->Add();
+                link->setText(caption);
+                link->setResource(resource);
+                TLXLinkListLabel *label = link->Label();
+                connect(label, &TLXLinkListLabel::clicked, this,
+                    [this, label] { RunMenuAction(kOpenFailure, [&] { MenuItemClick(label); }); });
+            }
+        });
 }
 
 TLXLinkList *TfrmPrincipal::SectionLinks(int section) const
@@ -470,6 +501,7 @@ void TfrmPrincipal::ShowScreen(TfrmCadastroPadrao *screen)
             const QSignalBlocker blocker(abas);
             abas->setCurrentIndex(i);
         }
+        screen->TakeFocus(); // its keys act at once, however it came to front
         return;
     }
 }

@@ -203,10 +203,12 @@ QAction *TfrmCadastroPadrao::AddToolAction(
     const char *name, const QString &caption, TIcon image, const QKeySequence &key, void (TfrmCadastroPadrao::*handler)())
 {
     auto *action = new QAction(TIcons::Of(image), caption, this);
-    // The keys act only while the focus is inside this screen, and never on a key an open pop-up
-    // takes (TPopupKeyGuard).
+    // The keys act while this screen is shown in the active window, wherever the focus is there,
+    // and never on a key an open pop-up takes (TPopupKeyGuard). Esc, which drops typed values,
+    // acts only with the focus inside the screen: outside it, Esc means leaving what it is in.
     action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcutContext(
+        key == QKeySequence(Qt::Key_Escape) ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
     addAction(action);
     action->setToolTip(
         key.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
@@ -535,6 +537,22 @@ void TfrmCadastroPadrao::FocusFirstField()
 {
     if (QWidget *control = FirstEditableControl())
         control->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCadastroPadrao::TakeFocus()
+{
+    if (HasFocusInside())
+        return;
+    // focusWidget() is the descendant that last had the focus.
+    QWidget *last = focusWidget();
+    if (last && last != this && last->isEnabled() && last->isVisibleTo(this) && last->focusPolicy() != Qt::NoFocus) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget *control = FirstEditableControl())
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        KeepFocusOnScreen();
 }
 
 bool TfrmCadastroPadrao::HasFocusInside() const

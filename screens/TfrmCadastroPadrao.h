@@ -72,6 +72,9 @@ public:
     bool HasUnsavedChanges() const;
     // True when nothing unsaved would be lost, or the user agreed to discard it.
     bool ConfirmDiscard();
+    // Puts the focus in the screen, as it comes to front: where the user left it on this screen,
+    // else in the first field to type in, else on the tool bar.
+    void TakeFocus();
     static inline const QString DiscardQuestion
         = QStringLiteral("Existem alterações não gravadas. Deseja descartá-las?");
 

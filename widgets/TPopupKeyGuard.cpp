@@ -12,10 +12,9 @@ void TPopupKeyGuard::Install()
 
 bool TPopupKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    // An accepted shortcut override sends the key to the focus widget instead of the shortcuts.
-    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+    // An accepted shortcut override sends the key to the pop-up instead of the shortcuts. The event
+    // goes on: a pop-up acts on some keys while handling it (a combo list chooses on Enter there).
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget())
         event->accept();
-        return true;
-    }
     return QObject::eventFilter(watched, event);
 }

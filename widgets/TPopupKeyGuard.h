@@ -3,7 +3,8 @@
 #include <QObject>
 
 // Gives an open pop-up (a combo list, a calendar, a completer, a menu) the keys typed while it is
-// open: no window shortcut acts on them, so Esc closes the pop-up and nothing else. One instance
+// open: no window shortcut acts on them, so Esc closes the pop-up and nothing else, while the
+// pop-up's own handling of every key (Enter, Space, letters, arrows) still runs. One instance
 // per application, installed on the application object; it owns nothing.
 class TPopupKeyGuard final : public QObject
 {

@@ -129,14 +129,18 @@ private slots:
         QTest::addColumn<QStringList>("links");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("loaded"); // the server answered: no address to ask for
-        QTest::newRow("not json") << 200 << "<html>" << QStringList() << "" << true;
-        QTest::newRow("not an array") << 200 << R"({"descricao": "a", "resource": "b"})" << QStringList() << "" << true;
+        QTest::addColumn<QString>("logged"); // the detail the log receives
+        QTest::newRow("not json") << 200 << "<html>" << QStringList() << "" << true << "";
+        QTest::newRow("not an array") << 200 << R"({"descricao": "a", "resource": "b"})" << QStringList() << "" << true
+                                      << "";
         QTest::newRow("entry without resource")
             << 200
             << R"([{"descricao": "Clientes", "resource": "clientes"}, {"descricao": "Sem"}, {"descricao": "C", "resource": "c"}])"
-            << QStringList({"Clientes"}) << "Value 'resource' not found" << true;
-        QTest::newRow("error status") << 500 << "[]" << QStringList() << "*" << false;
-        QTest::newRow("redirect not followed") << 302 << "[]" << QStringList() << "*" << false;
+            << QStringList({"Clientes"})
+            << "O menu enviado pelo servidor tem uma entrada incompleta; as entradas a partir dela não foram carregadas."
+            << true << "Value 'resource' not found";
+        QTest::newRow("error status") << 500 << "[]" << QStringList() << "*" << false << "";
+        QTest::newRow("redirect not followed") << 302 << "[]" << QStringList() << "*" << false << "";
     }
 
     void menuFailures()
@@ -146,6 +150,9 @@ private slots:
         QFETCH(QStringList, links);
         QFETCH(QString, message);
         QFETCH(bool, loaded);
+        QFETCH(QString, logged);
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
         FServer->Script("GET", "/acesso/menus", ScriptedAnswer(status, menu.toStdString()));
         TfrmPrincipal window;
         QCOMPARE(LinkTexts(window.SectionLinks(0)), links);

@@ -1486,8 +1486,8 @@ private slots:
         QVERIFY(FBoxes.isEmpty());
     }
 
-    // Esc (and the other tool-bar keys) belong to the screen: a key that closes an open pop-up, or
-    // that is pressed outside the screen, leaves the edit alone.
+    // The tool-bar keys belong to the screen: a key that closes an open pop-up, or that is pressed in
+    // another window, leaves the edit alone; so does Esc outside the screen.
     void shortcutsLeavePopupsAndOtherWidgetsAlone_data()
     {
         QTest::addColumn<QString>("where");
@@ -1496,7 +1496,7 @@ private slots:
         QTest::newRow("Enter in an open combo list") << "combo" << int(Qt::Key_Return);
         QTest::newRow("Esc in the debug pop-up menu") << "menu" << int(Qt::Key_Escape);
         QTest::newRow("Esc in a box outside the screen") << "outside" << int(Qt::Key_Escape);
-        QTest::newRow("Ctrl+S outside the screen") << "outside" << (Qt::Key_S | Qt::ControlModifier).toCombined();
+        QTest::newRow("Ctrl+S in another window") << "window" << (Qt::Key_S | Qt::ControlModifier).toCombined();
     }
 
     void shortcutsLeavePopupsAndOtherWidgetsAlone()
@@ -1524,6 +1524,7 @@ private slots:
         SetText(*screen, QStringLiteral("nome"), QStringLiteral("Digitado"));
         FServer->ClearRequests();
 
+        QLineEdit otherWindow;
         QWidget *target = nullptr;
         if (where == QLatin1String("combo")) {
             auto *combo = screen->findChild<QComboBox *>(QStringLiteral("sexo"));
@@ -1535,6 +1536,11 @@ private slots:
             screen->popDebug->popup(screen->mapToGlobal(QPoint(10, 10)));
             QTRY_VERIFY(screen->popDebug->isVisible());
             target = screen->popDebug;
+        } else if (where == QLatin1String("window")) {
+            otherWindow.show();
+            otherWindow.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&otherWindow));
+            target = &otherWindow;
         } else {
             outside->setFocus();
             target = outside;
