@@ -576,12 +576,12 @@ private slots:
         QTest::addColumn<QString>("localPath");
         QTest::addColumn<QString>("paramPath");
         QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<QString>("paramValue");
-        QTest::newRow("member names") << "enderecos" << "clientes" << QStringList {"enderecos", "clientes"} << "5,6";
-        QTest::newRow("root, in any case") << "ROOT.enderecos" << "root.clientes" << QStringList {"enderecos", "clientes"} << "5,6";
-        QTest::newRow("members of a member") << "dados.enderecos" << "dados.clientes" << QStringList {"dados"} << "7,8";
+        QTest::addColumn<QString>("paramValue"); // as the query carries it
+        QTest::newRow("member names") << "enderecos" << "clientes" << QStringList {"enderecos", "clientes"} << "5%2C6";
+        QTest::newRow("root, in any case") << "ROOT.enderecos" << "root.clientes" << QStringList {"enderecos", "clientes"} << "5%2C6";
+        QTest::newRow("members of a member") << "dados.enderecos" << "dados.clientes" << QStringList {"dados"} << "7%2C8";
         QTest::newRow("member of an element") << "listas[0].enderecos" << "" << QStringList {"listas"} << "";
-        QTest::newRow("one member for both") << "enderecos" << "root.enderecos" << QStringList {"enderecos"} << "1,2";
+        QTest::newRow("one member for both") << "enderecos" << "root.enderecos" << QStringList {"enderecos"} << "1%2C2";
         QTest::newRow("path that reads no member") << "root[0].enderecos" << "nada" << QStringList {"nada"} << "";
     }
 
@@ -635,7 +635,7 @@ private slots:
             QCOMPARE(calls, QList<QStringList> {asked});
             QVERIFY(FServer->WaitForRequests(1, 5000));
             QCOMPARE(QString::fromStdString(FServer->Requests().at(0).Target),
-                     QStringLiteral("/transportadoras?size=50&page=0&ids=") + QString(paramValue).replace(u',', u"%2C"));
+                     QStringLiteral("/transportadoras?size=50&page=0&ids=") + paramValue);
         }
     }
 
