@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -325,6 +326,32 @@ void TFieldEngine::AttachRow(QWidget *control)
     row->LayoutTopPanel();
 }
 
+namespace {
+
+// A control or group whose member is not wanted is not read at all: a detail list's rows are not copied.
+TJson &FillRecord(const TFieldMap &FieldMap, const TGroupMap *Objects, TJson &Data, const std::function<bool(const QString &)> &Wanted)
+{
+    Data = TJson::object();
+    TMemberAppender members(Data);
+    ForEachBound(FieldMap, [&members, &Wanted](QWidget *control, const TControlKind &kind) {
+        const QString name = kind.MemberName(control);
+        if (Wanted(name))
+            members.Put(name.toStdString(), kind.Read(control));
+    });
+    if (!Objects)
+        return Data;
+    for (auto group = Objects->cbegin(); group != Objects->cend(); ++group) {
+        if (!Wanted(group.key()))
+            continue;
+        TJson object = TFieldEngine::GetRecord(group.value());
+        if (!TFieldEngine::isObjectEmpty(object))
+            members.Put(group.key().toStdString(), std::move(object));
+    }
+    return Data;
+}
+
+} // namespace
+
 TJson TFieldEngine::GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects)
 {
     TJson result = TJson::object();
@@ -333,19 +360,14 @@ TJson TFieldEngine::GetRecord(const TFieldMap &FieldMap, const TGroupMap *Object
 
 TJson &TFieldEngine::GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects, TJson &Data)
 {
-    Data = TJson::object();
-    TMemberAppender members(Data);
-    ForEachBound(FieldMap, [&members](QWidget *control, const TControlKind &kind) {
-        members.Put(kind.MemberName(control).toStdString(), kind.Read(control));
-    });
-    if (!Objects)
-        return Data;
-    for (auto group = Objects->cbegin(); group != Objects->cend(); ++group) {
-        TJson object = GetRecord(group.value());
-        if (!isObjectEmpty(object))
-            members.Put(group.key().toStdString(), std::move(object));
-    }
-    return Data;
+    return FillRecord(FieldMap, Objects, Data, [](const QString &) { return true; });
+}
+
+TJson TFieldEngine::GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects, const QStringList &Members)
+{
+    const QSet<QString> wanted(Members.cbegin(), Members.cend());
+    TJson result = TJson::object();
+    return FillRecord(FieldMap, Objects, result, [&wanted](const QString &name) { return wanted.contains(name); });
 }
 
 void TFieldEngine::LoadRecord(const TJson *Json, const TFieldMap &FieldMap)

@@ -3,6 +3,8 @@
 #include "fields/TFieldMap.h"
 #include "rest/JsonUtils.h"
 
+#include <QStringList>
+
 class QWidget;
 class TLXColumnPanel;
 class TLXSearchEdit;
@@ -40,6 +42,9 @@ public:
     static TJson GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects = nullptr);
     // Same, refilling Data in place (all its members replaced); returns Data.
     static TJson &GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects, TJson &Data);
+    // Only the members named in Members, as the whole record holds them and in its order; the other
+    // controls and groups are not read.
+    static TJson GetRecord(const TFieldMap &FieldMap, const TGroupMap *Objects, const QStringList &Members);
     // Writes the members of a record object into the controls named after them; controls without a
     // member keep their value. Null or absent Json loads nothing. Raises on a member that cannot be
     // shown, leaving the controls before it filled. Lookup edits show their keys at once; their

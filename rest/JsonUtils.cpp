@@ -373,14 +373,24 @@ const TJson &GetValueObject(const TJson &value, const QString &path)
     return found;
 }
 
-const TJson *FindJsonValue(const TJson &value, const QString &path)
+namespace {
+
+// One token of a FindJsonValue path: a member or "root" followed by an index (Index), a member or
+// "root" followed by a dot (Descend), or a member read as the result (Read).
+struct TPathStep
+{
+    enum TKind { Index, Descend, Read } Kind;
+    std::string Name;
+    bool IsRoot; // "root" in any letter case, special with an index or a dot only
+    qsizetype Position; // the index; -1 when it does not fit
+};
+
+std::vector<TPathStep> PathSteps(const QString &path)
 {
     static const QRegularExpression tokenPattern(QStringLiteral("[A-z0-9]+[.\\[\\n]*"));
     static const QRegularExpression indexPattern(QStringLiteral("(?<=\\[)[\\d]+(?=\\])"));
     const auto isRoot = [](const QString &name) { return name.toLower() == QLatin1String("root"); };
-
-    const TJson *current = &value;
-    const TJson *result = nullptr;
+    std::vector<TPathStep> steps;
     auto tokens = tokenPattern.globalMatch(path);
     while (tokens.hasNext()) {
         const QString token = tokens.next().captured(0);
@@ -389,21 +399,60 @@ const TJson *FindJsonValue(const TJson &value, const QString &path)
             const QString name = token.left(index.capturedStart(0) - 1);
             bool ok = false;
             const qsizetype i = index.captured(0).toLongLong(&ok);
-            current = Element(isRoot(name) ? current : Member(current, name.toStdString()), ok ? i : -1);
+            steps.push_back({TPathStep::Index, name.toStdString(), isRoot(name), ok ? i : -1});
         } else if (token.endsWith(QLatin1Char('.'))) {
             const QString name = token.chopped(1);
-            if (!isRoot(name))
-                current = Member(current, name.toStdString());
+            steps.push_back({TPathStep::Descend, name.toStdString(), isRoot(name), -1});
         } else {
-            const TJson *member = Member(current, token.toStdString());
-            if (!member)
+            steps.push_back({TPathStep::Read, token.toStdString(), false, -1});
+        }
+    }
+    return steps;
+}
+
+} // namespace
+
+const TJson *FindJsonValue(const TJson &value, const QString &path)
+{
+    const TJson *current = &value;
+    const TJson *result = nullptr;
+    for (const TPathStep &step : PathSteps(path)) {
+        switch (step.Kind) {
+        case TPathStep::Index:
+            current = Element(step.IsRoot ? current : Member(current, step.Name), step.Position);
+            break;
+        case TPathStep::Descend:
+            if (!step.IsRoot)
+                current = Member(current, step.Name);
+            break;
+        case TPathStep::Read:
+            if (const TJson *member = Member(current, step.Name))
+                result = member;
+            else
                 return result;
-            result = member;
+            break;
         }
         if (!current)
             return result;
     }
     return result;
+}
+
+QStringList JsonPathMembers(const QString &path)
+{
+    QStringList members;
+    for (const TPathStep &step : PathSteps(path)) {
+        if (step.IsRoot && step.Kind == TPathStep::Descend)
+            continue; // still at the top
+        if (!step.IsRoot) {
+            const QString name = QString::fromStdString(step.Name);
+            if (!members.contains(name))
+                members << name;
+        }
+        if (step.Kind != TPathStep::Read)
+            break; // the walk has left the top: later names are members of a member
+    }
+    return members;
 }
 
 QString JsonToText(const TJson &value, int indent)

@@ -3,6 +3,7 @@
 // The JSON helpers every screen uses on what the server sends.
 
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,9 @@ QString JsonTypeName(const TJson &value);
 // The program's own path language for lists inside a record ("root.itens", "dados.cidades",
 // "root[0].nome"). Nothing when the walk fails or ends on an index or a dot; never raises.
 const TJson *FindJsonValue(const TJson &value, const QString &path);
+// The members of a record object that FindJsonValue reads at the top of its walk on that path, in
+// path order: it finds the same in an object holding only those members as in the whole record.
+QStringList JsonPathMembers(const QString &path);
 
 // UTF-8 text of a value: compact, as sent to the server, or with indent >= 0 one member or
 // element a line, indented that many blanks a level. Numbers are written as they were read.

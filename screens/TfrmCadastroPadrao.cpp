@@ -614,8 +614,9 @@ void TfrmCadastroPadrao::AntesExcluir(bool &, QString &)
 { }
 QWidget *TfrmCadastroPadrao::CreateDetailListEditor(const TJson &descriptor, QWidget *page)
 {
-    return TfrmTabForm::CreateFor(descriptor, page, [screen = QPointer(this)] {
-        return screen ? screen->getRecord() : TJson::object();
+    // Only what the pop-up's combo boxes read: the other lists' rows are not copied each time.
+    return TfrmTabForm::CreateFor(descriptor, page, [screen = QPointer(this)](const QStringList &members) {
+        return screen ? TFieldEngine::GetRecord(screen->FFieldMap, &screen->FObjects, members) : TJson::object();
     });
 }
 

@@ -43,7 +43,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -98,11 +97,11 @@ QString FieldCaption(const QWidget *control)
 
 // A combo parameter's value: the member Field of each element of the array at the path Source
 // of the parent record, joined by ","; empty when the path finds no array.
-QString ParamValue(const std::function<const TJson &()> &parent, const TResourceParamSource &source)
+QString ParamValue(const TJson &parent, const TResourceParamSource &source)
 {
     if (source.Source.isEmpty())
         return {};
-    const TJson *found = FindJsonValue(parent(), source.Source);
+    const TJson *found = FindJsonValue(parent, source.Source);
     if (!found || !found->is_array())
         return {};
     QStringList parts;
@@ -117,6 +116,30 @@ void LoadLocalOptions(TResourceComboBox *combo, const TJson &parent)
     const TJson *options = FindJsonValue(parent, combo->Resource());
     if (options && options->is_array())
         combo->Load(*options);
+}
+
+// The paths into the parent record that a combo box reads: a local one its resource, one with
+// parameters their sources.
+QStringList PathsReadBy(const TResourceComboBox *combo)
+{
+    if (combo->ResourceType() == rtLocal)
+        return {combo->Resource()};
+    QStringList paths;
+    for (const TResourceParam &param : combo->Params())
+        if (!param.Source.Source.isEmpty())
+            paths << param.Source.Source;
+    return paths;
+}
+
+// The parent record's top-level members that the combo boxes read.
+QStringList MembersReadBy(const QList<TResourceComboBox *> &combos)
+{
+    QStringList members;
+    for (const TResourceComboBox *combo : combos)
+        for (const QString &path : PathsReadBy(combo))
+            members << JsonPathMembers(path);
+    members.removeDuplicates();
+    return members;
 }
 
 } // namespace
@@ -418,30 +441,25 @@ int TfrmTabForm::CurrentIndex() const
 
 // ---- the pop-up's controls
 
-TJson TfrmTabForm::ParentRecord() const
+TJson TfrmTabForm::ParentRecord(const QStringList &members) const
 {
-    return FParentRecord ? FParentRecord() : TJson::object();
+    return FParentRecord && !members.isEmpty() ? FParentRecord(members) : TJson::object();
 }
 
-// The parent's record carries every row of every list: it is asked for only when a combo box
-// reads from it, and once.
 void TfrmTabForm::LoadCombos()
 {
-    std::optional<TJson> record;
-    const std::function<const TJson &()> parent = [this, &record]() -> const TJson & {
-        if (!record)
-            record = ParentRecord();
-        return *record;
-    };
-    for (QWidget *control : std::as_const(FFieldMap)) {
-        auto *combo = qobject_cast<TResourceComboBox *>(control);
-        if (!combo)
-            continue;
+    QList<TResourceComboBox *> combos; // those whose options depend on the parent's values
+    for (QWidget *control : std::as_const(FFieldMap))
+        if (auto *combo = qobject_cast<TResourceComboBox *>(control);
+            combo && (combo->ResourceType() == rtLocal || !combo->Params().empty()))
+            combos << combo;
+    const TJson record = ParentRecord(MembersReadBy(combos));
+    for (TResourceComboBox *combo : std::as_const(combos)) {
         if (combo->ResourceType() == rtLocal) {
-            LoadLocalOptions(combo, parent());
-        } else if (!combo->Params().empty()) {
+            LoadLocalOptions(combo, record);
+        } else {
             for (TResourceParam &param : combo->Params())
-                param.Value = ParamValue(parent, param.Source);
+                param.Value = ParamValue(record, param.Source);
             combo->Load();
         }
     }
@@ -452,15 +470,15 @@ void TfrmTabForm::LoadLocalCombos()
 {
     if (FValues.empty())
         return; // no key to name: the parent's record is not worth asking for
-    std::optional<TJson> record;
-    for (QWidget *control : std::as_const(FFieldMap)) {
-        auto *combo = qobject_cast<TResourceComboBox *>(control);
-        if (!combo || combo->ResourceType() != rtLocal || !KeyControlNamed(combo->objectName()))
-            continue; // not a column's, or a dependent combo box, whose options come from its main one
-        if (!record)
-            record = ParentRecord();
-        LoadLocalOptions(combo, *record);
-    }
+    QList<TResourceComboBox *> combos;
+    for (QWidget *control : std::as_const(FFieldMap))
+        // Not a column's, or a dependent combo box, whose options come from its main one, are left out.
+        if (auto *combo = qobject_cast<TResourceComboBox *>(control);
+            combo && combo->ResourceType() == rtLocal && KeyControlNamed(combo->objectName()))
+            combos << combo;
+    const TJson record = ParentRecord(MembersReadBy(combos));
+    for (TResourceComboBox *combo : std::as_const(combos))
+        LoadLocalOptions(combo, record);
 }
 
 // ---- names in the grid's key columns

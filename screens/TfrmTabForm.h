@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -51,11 +52,12 @@ public:
     void SetValues(TJson &&Value) override;
     QString FieldName() const override { return FFieldName; }
     void SetFieldName(const QString &value) { FFieldName = value; }
-    // The current values of the record the rows belong to; they feed the pop-up's combo boxes.
-    using TParentRecord = std::function<TJson()>;
+    // The current values of the record the rows belong to; they feed the pop-up's combo boxes. The
+    // function builds only the top-level members named: the record may carry long lists.
+    using TParentRecord = std::function<TJson(const QStringList &members)>;
     void setParentRecord(TParentRecord parentRecord) { FParentRecord = std::move(parentRecord); }
-    // What the function given returns; an empty object without one.
-    TJson ParentRecord() const;
+    // What the function given returns for members; an empty object without one or without members.
+    TJson ParentRecord(const QStringList &members) const;
 
     const TFieldMap &FieldMap() const { return FFieldMap; }
     const TGroupMap &Objects() const { return FObjects; }
@@ -114,7 +116,8 @@ private:
     bool TableHolds(int rows) const;
     // The grid's current line as an index into FValues, or -1 without one.
     int CurrentIndex() const;
-    // Options of the pop-up's combo boxes from the parent screen's current values.
+    // Options of the pop-up's combo boxes from the parent screen's current values: of the parent's
+    // record only the members the combo boxes read are asked for.
     void LoadCombos();
     // Options of the local combo boxes only: what the grid's key columns need to show names.
     void LoadLocalCombos();

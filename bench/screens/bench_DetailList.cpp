@@ -2,12 +2,15 @@
 // - row 10: one row added to a list of 10,000 rows through the pop-up (Novo, fill, Gravar, grid
 //   painted), against one row loaded with LoadTableFromArray plus one row inserted in a QTableView
 //   of the same size and painted; and 2,000 adds from an empty list against 1,000;
+// - row 10c: the same with a pop-up that also has a local combo box and a combo box with a
+//   parameter, both reading a small array of the parent record, which carries the list too;
 // - row 11: a record's 10,000-row list handed to the editor until the grid is painted, against
 //   LoadTableFromArray of the same rows into an emptied table.
 // Times are the GUI thread's CPU time (steadier than wall time on a shared machine), medians of
 // samples of both sides taken in turn.
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/TSlowServer.h"
 #include "convert/LoadTableFromArray.h"
 #include "convert/TRecordTable.h"
 #include "screens/TfrmTabForm.h"
@@ -18,6 +21,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -40,6 +44,23 @@ const char *const kFields = R"([
   {"nome": "preco", "label": "Preço", "tipo": "double"},
   {"nome": "ativo", "label": "Ativo", "tipo": "boolean"}
 ])";
+
+// The same sub-fields and two combo boxes fed from the parent record's "enderecos": a local one,
+// and a remote one whose parameter lists the addresses' ids.
+const char *const kComboFields = R"([
+  {"nome": "id", "label": "Código", "tipo": "long"},
+  {"nome": "descricao", "label": "Descrição", "tipo": "string", "requerido": true},
+  {"nome": "quantidade", "label": "Quantidade", "tipo": "long"},
+  {"nome": "preco", "label": "Preço", "tipo": "double"},
+  {"nome": "ativo", "label": "Ativo", "tipo": "boolean"},
+  {"nome": "endereco", "label": "Endereço", "tipo": "long", "resource": "root.enderecos", "type": "LOCAL",
+   "id": "id", "displayField": "rua"},
+  {"nome": "transportadora", "label": "Transportadora", "tipo": "long", "resource": "transportadoras",
+   "type": "REMOTE", "count": 2, "id": "id", "displayField": "nome",
+   "params": [{"nome": "enderecos", "tipo": "string", "origem": {"source": "enderecos", "field": "id"}}]}
+])";
+
+const TJson kAddresses = TJson::parse(R"([{"id": 1, "rua": "Rua A"}, {"id": 2, "rua": "Rua B"}, {"id": 3, "rua": "Rua C"}])");
 
 TJson Row(int i)
 {
@@ -83,14 +104,24 @@ struct TEditorPage
     std::unique_ptr<QWidget> Page = std::make_unique<QWidget>();
     TfrmTabForm *Editor = nullptr;
 
-    TEditorPage()
+    explicit TEditorPage(const char *fields = kFields)
     {
         Page->resize(900, 600);
         Editor = new TfrmTabForm(Page.get());
         Editor->resize(900, 600);
-        Editor->SetFields(TJson::parse(kFields));
+        Editor->SetFields(TJson::parse(fields));
         Editor->SetFieldName(QStringLiteral("itens"));
-        Editor->setParentRecord([editor = Editor] { return TJson {{"id", 7}, {"itens", editor->Values()}}; });
+        // As the record screen builds it: the members asked for, the list's rows among them.
+        Editor->setParentRecord([editor = Editor](const QStringList &members) {
+            const TJson whole = {{"id", 7}, {"enderecos", kAddresses}};
+            TJson record = TJson::object();
+            for (const QString &name : members)
+                if (name == QLatin1String("itens"))
+                    record["itens"] = editor->Values();
+                else if (const auto member = whole.find(name.toStdString()); member != whole.end())
+                    record[name.toStdString()] = *member;
+            return record;
+        });
         Page->show();
         QCoreApplication::processEvents();
     }
@@ -164,12 +195,13 @@ struct TPlainGrid
     }
 };
 
-void Row10(bool quick)
+// One row added to a list of 10,000 rows through the pop-up built from fields, against the limit.
+void AddOneRow(const std::string &row, const char *fields, const std::string &popup, bool quick)
 {
     const int listSize = quick ? 100 : 10000;
     const int samples = quick ? 1 : 25;
     const TJson rows = Rows(listSize);
-    TEditorPage page;
+    TEditorPage page(fields);
     page.Editor->SetValues(rows);
     TPlainGrid plain(rows);
     std::vector<double> ours;
@@ -179,18 +211,18 @@ void Row10(bool quick)
         ours.push_back(CpuMsOf([&] { ok = page.AddThroughPopup(listSize + i) && ok; }));
         limit.push_back(CpuMsOf([&] { plain.AddOne(listSize + i); }));
     }
-    const std::string what = "add one row through the pop-up to a list of " + std::to_string(listSize)
+    const std::string what = "add one row through the pop-up" + popup + " to a list of " + std::to_string(listSize)
         + " rows vs LoadTableFromArray of one row + one QTableView row";
     const double o = Median(ours);
     const double l = Median(limit);
-    bench::PrintRow("10", what, bench::Format("%.2f ms", o), bench::Format("%.2f ms", l),
+    bench::PrintRow(row, what, bench::Format("%.2f ms", o), bench::Format("%.2f ms", l),
         bench::Format("%.2fx", l > 0 ? o / l : 0), "<= 16 ms", ok ? bench::Verdict(o <= 16) : "FAIL (row not added)");
 }
 
 // Time of count adds from an empty list.
-double Adds(int count, bool &ok)
+double Adds(const char *fields, int count, bool &ok)
 {
-    TEditorPage page;
+    TEditorPage page(fields);
     page.Editor->SetValues(TJson::array());
     return CpuMsOf([&] {
         for (int i = 0; i < count; ++i)
@@ -198,7 +230,8 @@ double Adds(int count, bool &ok)
     });
 }
 
-void Row10r(bool quick)
+// 2,000 adds from an empty list against 1,000: each add costs the same however long the list.
+void AddsGrowLinearly(const std::string &row, const char *fields, const std::string &popup, bool quick)
 {
     const int small = quick ? 10 : 1000;
     const int samples = quick ? 1 : 3;
@@ -206,18 +239,18 @@ void Row10r(bool quick)
     std::vector<double> smallRuns;
     std::vector<double> largeRuns;
     for (int i = 0; i < samples; ++i) {
-        smallRuns.push_back(Adds(small, ok));
-        largeRuns.push_back(Adds(2 * small, ok));
+        smallRuns.push_back(Adds(fields, small, ok));
+        largeRuns.push_back(Adds(fields, 2 * small, ok));
     }
     const double atSmall = Median(smallRuns);
     const double atLarge = Median(largeRuns);
-    const std::string what
-        = "adds through the pop-up from an empty list: " + std::to_string(2 * small) + " vs " + std::to_string(small);
+    const std::string what = "adds through the pop-up" + popup + " from an empty list: " + std::to_string(2 * small)
+        + " vs " + std::to_string(small);
     if (!ok) {
-        bench::PrintRow("10r", what, "-", "-", "-", "<= 2.10x", "FAIL (row not added)");
+        bench::PrintRow(row, what, "-", "-", "-", "<= 2.10x", "FAIL (row not added)");
         return;
     }
-    bench::PrintRatioRow("10r", what, atLarge, atSmall, "%.1f ms", 2.1);
+    bench::PrintRatioRow(row, what, atLarge, atSmall, "%.1f ms", 2.1);
 }
 
 void Row11(bool quick)
@@ -272,8 +305,15 @@ int main(int argc, char **argv)
     qInstallMessageHandler(DropPlatformNotices);
     QApplication app(argc, argv);
     const bool quick = bench::QuickRun();
-    Row10(quick);
+    // The combo boxes' options: the remote one asks this server each time the pop-up opens.
+    TSlowServer server;
+    server.Script("/transportadoras", {R"([{"id": 8, "nome": "Lenta"}, {"id": 9, "nome": "Rápida"}])", 0});
+    server.InstallAsSystemConfig();
+    const std::string withCombos = " with a local and a parameter combo box";
+    AddOneRow("10", kFields, "", quick);
+    AddOneRow("10c", kComboFields, withCombos, quick);
     Row11(quick);
-    Row10r(quick);
+    AddsGrowLinearly("10r", kFields, "", quick);
+    AddsGrowLinearly("10cr", kComboFields, withCombos, quick);
     return 0;
 }

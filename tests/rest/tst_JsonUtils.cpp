@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 class TestJsonUtils final : public QObject
 {
     Q_OBJECT
@@ -257,6 +259,42 @@ private slots:
         const TJson value = Parsed(json.constData());
         const TJson *result = FindJsonValue(value, path);
         QCOMPARE(result ? JsonToText(*result) : QStringLiteral("-"), found);
+    }
+
+    // The members a path reads at the top of the record: an object holding only those gives
+    // FindJsonValue the same answer as the whole record.
+    void jsonPathMembers_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("root.member") << "root.itens" << QStringList {"itens"};
+        QTest::newRow("ROOT in capitals") << "ROOT.itens" << QStringList {"itens"};
+        QTest::newRow("root twice") << "root.root.itens" << QStringList {"itens"};
+        QTest::newRow("member of member") << "dados.cidades" << QStringList {"dados"};
+        QTest::newRow("index then member") << "itens[1].nome" << QStringList {"itens"};
+        QTest::newRow("root index") << "root[0].nome" << QStringList {};
+        QTest::newRow("a member named root") << "root" << QStringList {"root"};
+        QTest::newRow("ends on dot") << "dados." << QStringList {"dados"};
+        QTest::newRow("empty path") << "" << QStringList {};
+        QTest::newRow("blank separates tokens") << "x_y itens" << QStringList {"x_y", "itens"};
+        QTest::newRow("read, then descend") << "x_y dados.cidades" << QStringList {"x_y", "dados"};
+        QTest::newRow("same member twice") << "itens itens" << QStringList {"itens"};
+        QTest::newRow("case matters") << "Itens" << QStringList {"Itens"};
+    }
+
+    void jsonPathMembers()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, members);
+        QCOMPARE(JsonPathMembers(path), members);
+        const TJson whole = Parsed(R"({"itens":[{"nome":"a"},{"nome":"b"}],"dados":{"cidades":[1,2]},"x_y":3,
+                                       "root":{"itens":[]},"nada":null})");
+        TJson partial = TJson::object();
+        for (const QString &name : members)
+            if (whole.contains(name.toStdString()))
+                partial[name.toStdString()] = whole.at(name.toStdString());
+        QCOMPARE(FindJsonValue(partial, path) ? std::optional(*FindJsonValue(partial, path)) : std::nullopt,
+                 FindJsonValue(whole, path) ? std::optional(*FindJsonValue(whole, path)) : std::nullopt);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "screens/TfrmTabForm.h"
 #include "tests/support/TTestServer.h"
 #include "tests/support/TMessageBoxRecorder.h"
+#include "tests/support/MemberNames.h"
 #include "tests/support/SaveToGallery.h"
 #include "rest/TRequestPool.h"
 #include "widgets/TFieldMark.h"
@@ -393,7 +394,7 @@ private slots:
             if (auto *editor = qobject_cast<TfrmTabForm *>(control.data())) {
                 const int page = screen->Tabs->indexOf(editor->parentWidget());
                 QVERIFY2(page > 0, qPrintable(editor->FieldName()));
-                QCOMPARE(editor->ParentRecord(), screen->getRecord());
+                QCOMPARE(editor->ParentRecord(MemberNames(screen->getRecord())), screen->getRecord());
                 QVERIFY(editor->isVisibleTo(screen->Tabs->widget(page)));
                 continue;
             }

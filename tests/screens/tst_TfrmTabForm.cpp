@@ -13,6 +13,7 @@
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXPanelForm.h"
+#include "tests/support/MemberNames.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
 
@@ -297,7 +298,7 @@ private slots:
         FServer->Script("GET", "/marcas/6", {404, R"({"mensagemUsuario": "Não encontrado"})"});
         FServer->Script("GET", "/marcas/SP%2FS%C3%A3o%20Paulo", {200, R"({"id": "SP/São Paulo", "nome": "Capital"})"});
         TfrmTabForm editor;
-        editor.setParentRecord([] { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
+        editor.setParentRecord([](const QStringList &) { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
         TJson fields = TJson::array();
         fields.push_back(TJson::parse(descriptor.toStdString()));
         editor.SetFields(fields);
@@ -556,7 +557,7 @@ private slots:
         TfrmTabForm editor;
         editor.SetFields(TJson::parse(fields.toStdString()));
         int calls = 0;
-        editor.setParentRecord([&calls] {
+        editor.setParentRecord([&calls](const QStringList &) {
             ++calls;
             return Json(R"({"enderecos": [{"id": 1, "rua": "Rua A"}, {"id": 2, "rua": "Rua B"}]})");
         });
@@ -566,6 +567,76 @@ private slots:
         for (auto *combo : editor.panelCadastro->findChildren<TResourceComboBox *>())
             if (combo->ResourceType() == rtLocal)
                 QCOMPARE(combo->count(), 2);
+    }
+
+    // The pop-up's combo boxes read their arrays from the parent record by path; the editor asks
+    // for the members those paths start at, never for the other lists (its own rows included).
+    void parentRecordAskedForWhatCombosRead_data()
+    {
+        QTest::addColumn<QString>("localPath");
+        QTest::addColumn<QString>("paramPath");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("paramValue"); // as the query carries it
+        QTest::newRow("member names") << "enderecos" << "clientes" << QStringList {"enderecos", "clientes"} << "5%2C6";
+        QTest::newRow("root, in any case") << "ROOT.enderecos" << "root.clientes" << QStringList {"enderecos", "clientes"} << "5%2C6";
+        QTest::newRow("members of a member") << "dados.enderecos" << "dados.clientes" << QStringList {"dados"} << "7%2C8";
+        QTest::newRow("member of an element") << "listas[0].enderecos" << "" << QStringList {"listas"} << "";
+        QTest::newRow("one member for both") << "enderecos" << "root.enderecos" << QStringList {"enderecos"} << "1%2C2";
+        QTest::newRow("path that reads no member") << "root[0].enderecos" << "nada" << QStringList {"nada"} << "";
+    }
+
+    void parentRecordAskedForWhatCombosRead()
+    {
+        QFETCH(QString, localPath);
+        QFETCH(QString, paramPath);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, paramValue);
+        const TJson whole = {{"itens", LongList(kLongList)},
+            {"enderecos", Json(R"([{"id": 1, "rua": "Rua A"}, {"id": 2, "rua": "Rua B"}])")},
+            {"clientes", Json(R"([{"id": 5}, {"id": 6}])")},
+            {"dados", Json(R"({"enderecos": [{"id": 3, "rua": "Rua C"}, {"id": 4, "rua": "Rua D"}],
+                               "clientes": [{"id": 7}, {"id": 8}]})")},
+            {"listas", Json(R"([{"enderecos": [{"id": 9, "rua": "Rua E"}, {"id": 10, "rua": "Rua F"}]}])")}};
+        TJson fields = Json(R"([
+            {"nome": "endereco", "label": "Endereço", "tipo": "long", "type": "LOCAL", "id": "id", "displayField": "rua"},
+            {"nome": "transportadora", "label": "Transportadora", "tipo": "long", "resource": "transportadoras",
+             "type": "REMOTE", "count": 2, "id": "id", "displayField": "nome",
+             "params": [{"nome": "ids", "tipo": "string", "origem": {"field": "id"}}]},
+            {"nome": "obs", "label": "Observação", "tipo": "string"}])");
+        fields[0]["resource"] = localPath.toStdString();
+        fields[1]["params"][0]["origem"]["source"] = paramPath.toStdString();
+        FServer->Script("GET", "/transportadoras", ScriptedAnswer(200, R"([{"id": 9, "nome": "Rápida"}])"));
+        TfrmTabForm editor;
+        editor.SetFields(fields);
+        editor.SetFieldName(QStringLiteral("itens"));
+        QList<QStringList> calls;
+        editor.setParentRecord([&calls, &whole](const QStringList &members) {
+            calls << members;
+            TJson record = TJson::object();
+            for (const QString &name : members)
+                if (whole.contains(name.toStdString()))
+                    record[name.toStdString()] = whole.at(name.toStdString());
+            return record;
+        });
+        editor.SetValues(Json(R"([{"endereco": "2", "obs": "a"}])"));
+        const TJson *options = FindJsonValue(whole, localPath);
+        const int optionCount = options ? static_cast<int>(options->size()) : 0;
+        for (const bool adding : {true, false}) {
+            calls.clear();
+            FServer->ClearRequests();
+            const auto opened = WhenPopupOpens(editor, [&](QDialog &) {
+                QCOMPARE(Control<TResourceComboBox>(editor, "endereco")->count(), optionCount);
+            });
+            if (adding)
+                editor.btNovoClick();
+            else
+                editor.gridRegistrosDblClick();
+            QVERIFY(*opened);
+            QCOMPARE(calls, QList<QStringList> {asked});
+            QVERIFY(FServer->WaitForRequests(1, 5000));
+            QCOMPARE(QString::fromStdString(FServer->Requests().at(0).Target),
+                     QStringLiteral("/transportadoras?size=50&page=0&ids=") + paramValue);
+        }
     }
 
     // Rows handed over are taken as they are: the editor holds the caller's elements, no copies.
@@ -813,7 +884,10 @@ private slots:
         auto *entregas = screen.findChild<TfrmTabForm *>(QStringLiteral("entregas"));
         QVERIFY(enderecos && entregas);
         QCOMPARE(enderecos->FieldName(), QStringLiteral("enderecos"));
-        QCOMPARE(enderecos->ParentRecord(), screen.getRecord());
+        // The editors ask the screen for members of its record: as the record holds them, no more.
+        const TJson record = screen.getRecord();
+        QCOMPARE(enderecos->ParentRecord(MemberNames(record)), record);
+        QCOMPARE(entregas->ParentRecord({QStringLiteral("enderecos")}), (TJson {{"enderecos", record.at("enderecos")}}));
         QVERIFY(screen.FieldMap().contains(enderecos));
         QCOMPARE(Titles(*enderecos), (QStringList{"Código", "Rua"}));
         QCOMPARE(Column(*enderecos, 1), (QStringList{"Rua A", "Rua B", "Rua C"}));
