@@ -6,6 +6,14 @@ namespace {
 
 const QChar kSeparator = QLatin1Char(';');
 
+// A spreadsheet reads a cell starting with one of these as a formula, which then runs on the
+// machine of whoever opens the file.
+bool StartsLikeAFormula(const QString &text)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starters.contains(text.front());
+}
+
 } // namespace
 
 TCsvWriter::TCsvWriter(const QString &fileName, QList<TColumn> columns) : FFile(fileName), FColumns(std::move(columns))
@@ -18,7 +26,7 @@ bool TCsvWriter::Open()
         return false;
     QStringList titles;
     for (const TColumn &column : std::as_const(FColumns))
-        titles << Field(column.Title);
+        titles << Field(TextCell(column.Title));
     return FFile.write("\xEF\xBB\xBF") == 3 && WriteLine(titles);
 }
 
@@ -48,12 +56,18 @@ QString TCsvWriter::TextOf(const TJson &value)
 {
     switch (value.type()) {
     case TJson::value_t::null: return {};
-    case TJson::value_t::string: return QString::fromStdString(value.get_ref<const std::string &>());
+    case TJson::value_t::string: return TextCell(QString::fromStdString(value.get_ref<const std::string &>()));
     case TJson::value_t::number_integer: return QString::number(value.get<qint64>());
     case TJson::value_t::number_unsigned: return QString::number(value.get<quint64>());
     case TJson::value_t::number_float: return TFormatSettings::FloatToText(value.get<double>());
     default: return QString::fromStdString(value.dump());
     }
+}
+
+QString TCsvWriter::TextCell(const QString &text)
+{
+    // The leading quote makes the cell plain text; spreadsheets show the rest as it is.
+    return StartsLikeAFormula(text) ? QLatin1Char('\'') + text : text;
 }
 
 QString TCsvWriter::Field(const QString &text)
