@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 QString TLayoutSettings::FileName()
 {
@@ -46,6 +47,24 @@ void TLayoutSettings::KeepSplitter(QSplitter *splitter, const QString &key)
     // Only a drag by the user moves a splitter's handle with this signal.
     QObject::connect(splitter, &QSplitter::splitterMoved, splitter,
                      [splitter, key] { Write(key, splitter->saveState()); });
+}
+
+namespace {
+const QString kExportFolderKey = QStringLiteral("exportacao/pasta");
+} // namespace
+
+QString TLayoutSettings::ExportFolder()
+{
+    const QString kept = QString::fromUtf8(Read(kExportFolderKey));
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        return kept;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void TLayoutSettings::KeepExportFolder(const QString &folder)
+{
+    Write(kExportFolderKey, folder.toUtf8());
 }
 
 void TLayoutSettings::Forget()

@@ -9,9 +9,10 @@ QString TApiPaths::Filters(const QString &resource) { return resource + QStringL
 QString TApiPaths::Record(const QString &resource, qint64 id) { return resource + QLatin1Char('/') + QString::number(id); }
 QString TApiPaths::Record(const QString &resource, const QString &id) { return resource + QLatin1Char('/') + id; }
 
-QString TApiPaths::Page(const QString &resource, int page, const QString &query)
+QString TApiPaths::Page(const QString &resource, int page, const QString &query, int size)
 {
-    return QStringLiteral("%1?size=10&page=%2%3").arg(resource, QString::number(page), query);
+    return resource + QStringLiteral("?size=") + QString::number(size) + QStringLiteral("&page=") + QString::number(page)
+         + query;
 }
 
 QString TApiPaths::ComboOptions(const QString &resource, const QString &query)

@@ -14,7 +14,9 @@ public:
     static QString Filters(const QString &resource);              // <resource>/filtros
     static QString Record(const QString &resource, qint64 id);    // <resource>/<id>
     static QString Record(const QString &resource, const QString &id);
-    static QString Page(const QString &resource, int page, const QString &query);  // ?size=10&page=N<query>
+    // The rows a search window shows at a time.
+    static constexpr int PageSize = 10;
+    static QString Page(const QString &resource, int page, const QString &query, int size = PageSize); // ?size=S&page=N<query>
     static QString ComboOptions(const QString &resource, const QString &query);    // ?size=50&page=0<query>
 
     // "&name=value" with name and value percent-encoded (RFC 3986, UTF-8), so neither can add

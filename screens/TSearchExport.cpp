@@ -1,5 +1,6 @@
 #include "screens/TSearchExport.h"
 
+#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
@@ -46,7 +47,7 @@ void TSearchExport::RequestPage(int page)
 {
     // The export is the request's context: once it is gone (cancelled, window closed) no answer
     // reaches it.
-    THttpVerbs::Get(TApiPaths::Page(FResource, page, FQuery), this,
+    THttpVerbs::Get(TApiPaths::Page(FResource, page, FQuery, FPageSize), this,
         [this, page](const TRestResult &answer) { ShowErrorsOf([&] { PageArrived(page, answer); }); });
 }
 
@@ -54,10 +55,18 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
 {
     if (FEnded)
         return;
+    if (LargePageRefused(page, answer)) {
+        // Nothing is written yet: the export starts over at the size the window itself asks for.
+        qCWarning(lcScreens) << "the back-end of" << FResource << "does not serve" << FPageSize
+                             << "records at a time (status" << answer.Status << "); exporting" << TApiPaths::PageSize
+                             << "at a time";
+        FPageSize = TApiPaths::PageSize;
+        RequestPage(0);
+        return;
+    }
     const TJson *body = answer.Object();
     if (!answer.Is(200) || !body) {
-        Fail(answer.Answered() ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
-                               : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error));
+        FailWith(answer);
         return;
     }
     const auto content = body->find("content");
@@ -83,6 +92,32 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
     }
     End();
     emit exported(FRecords);
+}
+
+bool TSearchExport::LargePageRefused(int page, const TRestResult &answer) const
+{
+    if (page != 0 || FPageSize <= TApiPaths::PageSize)
+        return false;
+    if (answer.Is(400))
+        return true;
+    const TJson *body = answer.Object();
+    if (!answer.Is(200) || !body)
+        return false;
+    const auto content = body->find("content");
+    const auto pages = body->find("totalPages");
+    return content != body->end() && content->is_array() && int(content->size()) < FPageSize && pages != body->end()
+        && pages->is_number_integer() && pages->get<qint64>() > 1;
+}
+
+void TSearchExport::FailWith(const TRestResult &answer)
+{
+    const QString why = answer.Answered() ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
+                                          : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error);
+    qCWarning(lcScreens) << "the export of" << FResource << "to" << FFileName << "failed:" << why << answer.UserMessages();
+    End();
+    // What the back-end says for the user explains the failure better than its status.
+    if (!ShowAnswerMessages(answer))
+        ShowMessageBox(why, TMessageKind::Error);
 }
 
 void TSearchExport::Fail(const QString &why)

@@ -507,8 +507,9 @@ private slots:
     }
 
     // A search that fails empties the grid: the rows of the earlier search would pass for its
-    // result. A 400 shows every message for the user it carries; no answer says which server did
-    // not answer; other failures show nothing. The window searches again afterwards.
+    // result. Every message for the user the answer carries is shown, whatever its status; no
+    // answer says which server did not answer; other failures show nothing. The window searches
+    // again afterwards.
     void failedSearchEmptiesTheGrid_data()
     {
         QTest::addColumn<int>("status");
@@ -522,6 +523,10 @@ private slots:
             << 400 << R"([{"mensagemUsuario":"Filtro inválido"},{"mensagemUsuario":"Data fora do período"}])" << false
             << "Filtro inválido\nData fora do período";
         QTest::newRow("400 without messages") << 400 << "{}" << false << "";
+        QTest::newRow("409 with a message") << 409 << R"([{"mensagemUsuario":"Pesquisa já em andamento"}])" << false
+                                            << "Pesquisa já em andamento";
+        QTest::newRow("500 with a message object")
+            << 500 << R"({"mensagemUsuario":"Falha ao consultar o banco"})" << false << "Falha ao consultar o banco";
         QTest::newRow("no answer") << 200 << Page(11, 10, 1, 3).c_str() << true
                                    << "O servidor (%1) não enviou uma resposta completa.";
     }
