@@ -39,7 +39,9 @@ bool TSearchExport::Start()
     FProgress->setAutoReset(false);
     FProgress->setAutoClose(false);
     connect(FProgress, &QProgressDialog::canceled, this, &TSearchExport::Cancel);
+    // The first page alone: it tells how many pages there are and whether their size is served.
     RequestPage(0);
+    FNextToAsk = 1;
     return true;
 }
 
@@ -55,12 +57,34 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
 {
     if (FEnded)
         return;
+    if (page != FNextToWrite) {
+        FAhead.emplace(page, answer); // written when the pages before it are
+        return;
+    }
+    WritePage(page, answer);
+    for (auto next = FAhead.find(FNextToWrite); !FEnded && next != FAhead.end(); next = FAhead.find(FNextToWrite)) {
+        const TRestResult waiting = std::move(next->second);
+        FAhead.erase(next);
+        WritePage(FNextToWrite, waiting);
+    }
+}
+
+void TSearchExport::AskAhead(int written, int total)
+{
+    while (FNextToAsk < total && FNextToAsk <= written + PagesInFlight)
+        RequestPage(FNextToAsk++);
+}
+
+void TSearchExport::WritePage(int page, const TRestResult &answer)
+{
+    ++FNextToWrite;
     if (LargePageRefused(page, answer)) {
         // Nothing is written yet: the export starts over at the size the window itself asks for.
         qCWarning(lcScreens) << "the back-end of" << FResource << "does not serve" << FPageSize
                              << "records at a time (status" << answer.Status << "); exporting" << TApiPaths::PageSize
                              << "at a time";
         FPageSize = TApiPaths::PageSize;
+        FNextToWrite = 0;
         RequestPage(0);
         return;
     }
@@ -72,18 +96,21 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
     const auto content = body->find("content");
     const auto pages = body->find("totalPages");
     const bool hasRows = content != body->end() && content->is_array() && !content->empty();
+    const int total = pages != body->end() && pages->is_number_integer() ? pages->get<int>() : 0;
+    // An empty page ends the export even when the server counts more pages.
+    const bool more = hasRows && page + 1 < total;
+    // The next pages are on their way while this one is written.
+    if (more)
+        AskAhead(page, total);
     if (hasRows && !FWriter.AppendRecords(*content)) {
         Fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(FFileName, FWriter.ErrorString()));
         return;
     }
     FRecords += hasRows ? int(content->size()) : 0;
-    const int total = pages != body->end() && pages->is_number_integer() ? pages->get<int>() : 0;
-    // An empty page ends the export even when the server counts more pages.
-    if (hasRows && page + 1 < total) {
+    if (more) {
         FProgress->setMaximum(total);
         FProgress->setValue(page + 1);
         FProgress->setLabelText(QStringLiteral("Exportando página %1 de %2...").arg(page + 2).arg(total));
-        RequestPage(page + 1);
         return;
     }
     if (!FWriter.Commit()) {

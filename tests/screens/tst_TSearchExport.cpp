@@ -161,11 +161,13 @@ private slots:
         TRequestPool::Pool().waitForDone(5000);
     }
 
-    // The file holds the result shown, asked for in pages of 100: a filter typed since the search
-    // changes nothing.
+    // The file holds the result shown, asked for in pages of 100, in page order even when a later
+    // page arrives first: a filter typed since the search changes nothing.
     void everyPageInOneFile()
     {
         ScriptPages(TSearchExport::LargePageSize);
+        FServer.Script("GET", PageTarget(1, TSearchExport::LargePageSize),
+                       ScriptedAnswer(200, Page(1, TSearchExport::LargePageSize, TSearchExport::LargePageSize), 200));
         auto window = OpenWindow();
         window->findChild<QLineEdit *>(QStringLiteral("nome"))->setText(QStringLiteral("outro"));
         window->Export(ExportFile());
@@ -265,7 +267,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FBoxes.size(), 1, 30000);
         QCOMPARE(FBoxes.front().Text, box);
         QCOMPARE(FBoxes.front().Kind, TMessageKind::Error);
-        QCOMPARE(PagesAsked(), 8);
+        QTest::qWait(100);
+        QVERIFY(PagesAsked() <= 8 + TSearchExport::PagesInFlight); // none beyond those already on their way
         VerifyNothingWritten();
     }
 
