@@ -14,9 +14,9 @@ public:
     static QString Filters(const QString &resource);              // <resource>/filtros
     static QString Record(const QString &resource, qint64 id);    // <resource>/<id>
     static QString Record(const QString &resource, const QString &id);
-    // The rows a search window shows at a time.
+    // <resource>?size=<size>&page=<page><query>; a search window shows PageSize rows at a time.
     static constexpr int PageSize = 10;
-    static QString Page(const QString &resource, int page, const QString &query, int size = PageSize); // ?size=S&page=N<query>
+    static QString Page(const QString &resource, int page, const QString &query, int size = PageSize);
     static QString ComboOptions(const QString &resource, const QString &query);    // ?size=50&page=0<query>
 
     // "&name=value" with name and value percent-encoded (RFC 3986, UTF-8), so neither can add

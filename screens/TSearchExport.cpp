@@ -138,9 +138,11 @@ bool TSearchExport::LargePageRefused(int page, const TRestResult &answer) const
 
 void TSearchExport::FailWith(const TRestResult &answer)
 {
-    const QString why = answer.Answered() ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
-                                          : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error);
-    qCWarning(lcScreens) << "the export of" << FResource << "to" << FFileName << "failed:" << why << answer.UserMessages();
+    const QString why = answer.Answered()
+        ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
+        : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error);
+    qCWarning(lcScreens) << "the export of" << FResource << "to" << FFileName << "failed:" << why
+                         << answer.UserMessages();
     End();
     // What the back-end says for the user explains the failure better than its status.
     if (!ShowAnswerMessages(answer))

@@ -15,10 +15,11 @@ class QWidget;
 
 // One export of what a search finds to a CSV file: asks for the result's pages, LargePageSize
 // records at a time (the window's page size when the back-end refuses that many) and a few pages
-// ahead of the one being written, appends their records in page order, and shows a progress dialog whose "Cancelar" stops it. The file appears
-// only when every page arrived and was written; a failure or a cancel leaves nothing behind. A
-// child of the window it exports from (closing the window ends it too); deletes itself when done.
-// Owns the writer and the progress dialog.
+// ahead of the one being written, appends their records in page order, and shows a progress
+// dialog whose "Cancelar" stops it. The file appears only when every page arrived and was
+// written; a failure or a cancel leaves nothing behind. A child of the window it exports from
+// (closing the window ends it too); deletes itself when done. Owns the writer and the progress
+// dialog.
 class TSearchExport final : public QObject
 {
     Q_OBJECT
