@@ -546,6 +546,7 @@ private slots:
         Click(*window, "Button4"); // the failing answer
         QTRY_COMPARE(window->cdsPesquisa()->RecordCount(), 0);
         QCOMPARE(label->text(), QStringLiteral("Página 1/0"));
+        QVERIFY(!Child<QPushButton>(*window, "btExportar")->isEnabled()); // no result left to export
         QCOMPARE(FBoxes.size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
             QCOMPARE(FBoxes[0].Text, QString(box).replace(QStringLiteral("%1"), FServer.BaseUrl()));
@@ -638,6 +639,23 @@ private slots:
             QCOMPARE(box.Kind, TMessageKind::Error);
             QVERIFY(box.Title.isEmpty());
         }
+    }
+
+    // A set-up that fails with a message for the user shows it, once for filters and columns.
+    void setUpFailureShowsTheServersMessage()
+    {
+        const std::string failure = R"([{"mensagemUsuario":"Banco de dados indisponível"}])";
+        FServer.Script("GET", "/fora/filtros", {503, failure});
+        FServer.Script("GET", "/fora/campos/pesquisa", {503, failure});
+        TfrmPesquisaPadrao window;
+        window.show();
+        window.SetPath(QStringLiteral("fora"));
+        QVERIFY(FServer.WaitForRequests(2, 5000));
+        QTRY_COMPARE(FBoxes.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes[0].Text, QStringLiteral("Banco de dados indisponível"));
+        QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
     }
 
     void searchWithoutPathAsksForOne()
