@@ -7,7 +7,11 @@
 #include "screens/ScreensLog.h"
 
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 TSearchExport::TSearchExport(QWidget *window, QString resource, QString query, QList<TCsvWriter::TColumn> columns,
                              const QString &fileName)
@@ -57,10 +61,13 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
 {
     if (FEnded)
         return;
-    if (page != FNextToWrite) {
-        FAhead.emplace(page, answer); // written when the pages before it are
+    // The modal progress dialog lets answers in while it is updated: they wait for the page being
+    // written, as do those arriving before the pages ahead of them.
+    if (FWriting || page != FNextToWrite) {
+        FAhead.emplace(page, answer);
         return;
     }
+    const QScopedValueRollback writing(FWriting, true);
     WritePage(page, answer);
     for (auto next = FAhead.find(FNextToWrite); !FEnded && next != FAhead.end(); next = FAhead.find(FNextToWrite)) {
         const TRestResult waiting = std::move(next->second);
@@ -96,7 +103,9 @@ void TSearchExport::WritePage(int page, const TRestResult &answer)
     const auto content = body->find("content");
     const auto pages = body->find("totalPages");
     const bool hasRows = content != body->end() && content->is_array() && !content->empty();
-    const int total = pages != body->end() && pages->is_number_integer() ? pages->get<int>() : 0;
+    const int total = pages != body->end() && pages->is_number_integer()
+        ? int(std::clamp<qint64>(pages->get<qint64>(), 0, std::numeric_limits<int>::max()))
+        : 0;
     // An empty page ends the export even when the server counts more pages.
     const bool more = hasRows && page + 1 < total;
     // The next pages are on their way while this one is written.

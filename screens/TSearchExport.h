@@ -70,5 +70,6 @@ private:
     int FNextToWrite = 0;
     std::map<int, TRestResult> FAhead; // answers that came before the pages ahead of them
     int FRecords = 0;
+    bool FWriting = false; // a page is being written
     bool FEnded = false; // answers arriving after a cancel or a failure are dropped
 };

@@ -161,13 +161,14 @@ private slots:
         TRequestPool::Pool().waitForDone(5000);
     }
 
-    // The file holds the result shown, asked for in pages of 100, in page order even when a later
-    // page arrives first: a filter typed since the search changes nothing.
+    // The file holds the result shown, asked for in pages of 100, in page order even when later
+    // pages arrive first while the progress dialog is up: a filter typed since the search changes
+    // nothing.
     void everyPageInOneFile()
     {
         ScriptPages(TSearchExport::LargePageSize);
         FServer.Script("GET", PageTarget(1, TSearchExport::LargePageSize),
-                       ScriptedAnswer(200, Page(1, TSearchExport::LargePageSize, TSearchExport::LargePageSize), 200));
+                       ScriptedAnswer(200, Page(1, TSearchExport::LargePageSize, TSearchExport::LargePageSize), 800));
         auto window = OpenWindow();
         window->findChild<QLineEdit *>(QStringLiteral("nome"))->setText(QStringLiteral("outro"));
         window->Export(ExportFile());
