@@ -2,6 +2,9 @@
 
 #include "convert/TFormatSettings.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const QChar kSeparator = QLatin1Char(';');
@@ -34,17 +37,21 @@ bool TCsvWriter::AppendRecords(const TJson &records)
 {
     if (!records.is_array())
         return true;
+    std::vector<std::string> names; // the members, converted once for all the records
+    for (const TColumn &column : std::as_const(FColumns))
+        names.push_back(column.Name.toStdString());
+    QString lines; // written at once
     for (const TJson &record : records) {
-        QStringList fields;
-        for (const TColumn &column : std::as_const(FColumns)) {
-            const std::string name = column.Name.toStdString();
-            const auto member = record.is_object() ? record.find(name) : record.end();
-            fields << Field(member == record.end() ? QString() : TextOf(*member));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                lines += kSeparator;
+            const auto member = record.is_object() ? record.find(names[i]) : record.end();
+            lines += Field(member == record.end() ? QString() : TextOf(*member));
         }
-        if (!WriteLine(fields))
-            return false;
+        lines += QStringLiteral("\r\n");
     }
-    return true;
+    const QByteArray bytes = lines.toUtf8();
+    return FFile.write(bytes) == bytes.size();
 }
 
 bool TCsvWriter::Commit()
