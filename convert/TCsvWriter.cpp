@@ -2,9 +2,20 @@
 
 #include "convert/TFormatSettings.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const QChar kSeparator = QLatin1Char(';');
+
+// A spreadsheet reads a cell starting with one of these as a formula, which then runs on the
+// machine of whoever opens the file.
+bool StartsLikeAFormula(const QString &text)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starters.contains(text.front());
+}
 
 } // namespace
 
@@ -18,7 +29,7 @@ bool TCsvWriter::Open()
         return false;
     QStringList titles;
     for (const TColumn &column : std::as_const(FColumns))
-        titles << Field(column.Title);
+        titles << Field(TextCell(column.Title));
     return FFile.write("\xEF\xBB\xBF") == 3 && WriteLine(titles);
 }
 
@@ -26,17 +37,21 @@ bool TCsvWriter::AppendRecords(const TJson &records)
 {
     if (!records.is_array())
         return true;
+    std::vector<std::string> names; // the members, converted once for all the records
+    for (const TColumn &column : std::as_const(FColumns))
+        names.push_back(column.Name.toStdString());
+    QString lines; // written at once
     for (const TJson &record : records) {
-        QStringList fields;
-        for (const TColumn &column : std::as_const(FColumns)) {
-            const std::string name = column.Name.toStdString();
-            const auto member = record.is_object() ? record.find(name) : record.end();
-            fields << Field(member == record.end() ? QString() : TextOf(*member));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                lines += kSeparator;
+            const auto member = record.is_object() ? record.find(names[i]) : record.end();
+            lines += Field(member == record.end() ? QString() : TextOf(*member));
         }
-        if (!WriteLine(fields))
-            return false;
+        lines += QStringLiteral("\r\n");
     }
-    return true;
+    const QByteArray bytes = lines.toUtf8();
+    return FFile.write(bytes) == bytes.size();
 }
 
 bool TCsvWriter::Commit()
@@ -48,12 +63,18 @@ QString TCsvWriter::TextOf(const TJson &value)
 {
     switch (value.type()) {
     case TJson::value_t::null: return {};
-    case TJson::value_t::string: return QString::fromStdString(value.get_ref<const std::string &>());
+    case TJson::value_t::string: return TextCell(QString::fromStdString(value.get_ref<const std::string &>()));
     case TJson::value_t::number_integer: return QString::number(value.get<qint64>());
     case TJson::value_t::number_unsigned: return QString::number(value.get<quint64>());
     case TJson::value_t::number_float: return TFormatSettings::FloatToText(value.get<double>());
     default: return QString::fromStdString(value.dump());
     }
+}
+
+QString TCsvWriter::TextCell(const QString &text)
+{
+    // The leading quote makes the cell plain text; spreadsheets show the rest as it is.
+    return StartsLikeAFormula(text) ? QLatin1Char('\'') + text : text;
 }
 
 QString TCsvWriter::Field(const QString &text)

@@ -7,10 +7,11 @@
 #include <QString>
 
 // Writes records as a CSV file that spreadsheet programs open directly: UTF-8 with a byte-order
-// mark, ";" between fields, numbers with the user's decimal separator, a field quoted (quotes
-// doubled) when it holds a separator, a quote, a line break or blanks at either end, lines ended
-// by CRLF, the column titles first. Owns the file being written: it appears under its name only
-// when Commit() succeeds (a temporary file is renamed), and is dropped otherwise.
+// mark, ";" between fields, numbers with the user's decimal separator, text a spreadsheet would
+// run as a formula kept as text, a field quoted (quotes doubled) when it holds a separator, a
+// quote, a line break or blanks at either end, lines ended by CRLF, the column titles first. Owns
+// the file being written: it appears under its name only when Commit() succeeds (a temporary file
+// is renamed), and is dropped otherwise.
 class TCsvWriter final
 {
 public:
@@ -30,8 +31,12 @@ public:
     bool Commit();
     QString ErrorString() const { return FFile.errorString(); }
 
-    // A value as its field: numbers in the user's format, text as it is, anything else as JSON.
+    // A value as its field: numbers in the user's format, text as TextCell gives it, anything else
+    // as JSON.
     static QString TextOf(const TJson &value);
+    // Text as it is, but with a leading "'" when it begins with "=", "+", "-", "@", a tab or a
+    // carriage return, so a spreadsheet shows it instead of running it as a formula.
+    static QString TextCell(const QString &text);
     // Quoted when the text needs it.
     static QString Field(const QString &text);
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 QString TLayoutSettings::FileName()
 {
@@ -45,6 +46,24 @@ void TLayoutSettings::RestoreSplitter(QSplitter *splitter, const QString &key)
 void TLayoutSettings::KeepSplitter(QSplitter *splitter, const QString &key)
 {
     new TSplitterKeeper(splitter, key);
+}
+
+namespace {
+const QString kExportFolderKey = QStringLiteral("exportacao/pasta");
+} // namespace
+
+QString TLayoutSettings::ExportFolder()
+{
+    const QString kept = QString::fromUtf8(Read(kExportFolderKey));
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        return kept;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void TLayoutSettings::KeepExportFolder(const QString &folder)
+{
+    Write(kExportFolderKey, folder.toUtf8());
 }
 
 void TLayoutSettings::Forget()

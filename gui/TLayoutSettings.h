@@ -24,6 +24,10 @@ public:
     static void RestoreSplitter(QSplitter *splitter, const QString &key);
     // Keeps a splitter's sizes under key when the user lets go of a handle they dragged.
     static void KeepSplitter(QSplitter *splitter, const QString &key);
+    // The folder the last export was written to while it still exists, else the user's documents
+    // folder, else the home folder.
+    static QString ExportFolder();
+    static void KeepExportFolder(const QString &folder);
     // Forgets every arrangement (the command line's --reset-layout).
     static void Forget();
 };

@@ -13,9 +13,10 @@ QString TApiPaths::RecordByKey(const QString &resource, const QString &key)
     return Record(resource, QString::fromLatin1(QUrl::toPercentEncoding(key)));
 }
 
-QString TApiPaths::Page(const QString &resource, int page, const QString &query)
+QString TApiPaths::Page(const QString &resource, int page, const QString &query, int size)
 {
-    return QStringLiteral("%1?size=10&page=%2%3").arg(resource, QString::number(page), query);
+    return resource + QStringLiteral("?size=") + QString::number(size) + QStringLiteral("&page=") + QString::number(page)
+         + query;
 }
 
 QString TApiPaths::ComboOptions(const QString &resource, const QString &query)

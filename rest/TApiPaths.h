@@ -16,7 +16,9 @@ public:
     static QString Record(const QString &resource, const QString &id);
     // <resource>/<key> with the key percent-encoded, so a key cannot reach another path.
     static QString RecordByKey(const QString &resource, const QString &key);
-    static QString Page(const QString &resource, int page, const QString &query);  // ?size=10&page=N<query>
+    // <resource>?size=<size>&page=<page><query>; a search window shows PageSize rows at a time.
+    static constexpr int PageSize = 10;
+    static QString Page(const QString &resource, int page, const QString &query, int size = PageSize);
     static QString ComboOptions(const QString &resource, const QString &query);    // ?size=50&page=0<query>
 
     // "&name=value" with name and value percent-encoded (RFC 3986, UTF-8), so neither can add

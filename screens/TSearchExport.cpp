@@ -1,12 +1,17 @@
 #include "screens/TSearchExport.h"
 
+#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "screens/ScreensLog.h"
 
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 TSearchExport::TSearchExport(QWidget *window, QString resource, QString query, QList<TCsvWriter::TColumn> columns,
                              const QString &fileName)
@@ -38,7 +43,9 @@ bool TSearchExport::Start()
     FProgress->setAutoReset(false);
     FProgress->setAutoClose(false);
     connect(FProgress, &QProgressDialog::canceled, this, &TSearchExport::Cancel);
+    // The first page alone: it tells how many pages there are and whether their size is served.
     RequestPage(0);
+    FNextToAsk = 1;
     return true;
 }
 
@@ -46,7 +53,7 @@ void TSearchExport::RequestPage(int page)
 {
     // The export is the request's context: once it is gone (cancelled, window closed) no answer
     // reaches it.
-    THttpVerbs::Get(TApiPaths::Page(FResource, page, FQuery), this,
+    THttpVerbs::Get(TApiPaths::Page(FResource, page, FQuery, FPageSize), this,
         [this, page](const TRestResult &answer) { ShowErrorsOf([&] { PageArrived(page, answer); }); });
 }
 
@@ -54,27 +61,65 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
 {
     if (FEnded)
         return;
+    // The modal progress dialog lets answers in while it is updated: they wait for the page being
+    // written, as do those arriving before the pages ahead of them.
+    if (FWriting || page != FNextToWrite) {
+        FAhead.emplace(page, answer);
+        return;
+    }
+    const QScopedValueRollback writing(FWriting, true);
+    WritePage(page, answer);
+    for (auto next = FAhead.find(FNextToWrite); !FEnded && next != FAhead.end(); next = FAhead.find(FNextToWrite)) {
+        const TRestResult waiting = std::move(next->second);
+        FAhead.erase(next);
+        WritePage(FNextToWrite, waiting);
+    }
+}
+
+void TSearchExport::AskAhead(int written, int total)
+{
+    while (FNextToAsk < total && FNextToAsk <= written + PagesInFlight)
+        RequestPage(FNextToAsk++);
+}
+
+void TSearchExport::WritePage(int page, const TRestResult &answer)
+{
+    ++FNextToWrite;
+    if (LargePageRefused(page, answer)) {
+        // Nothing is written yet: the export starts over at the size the window itself asks for.
+        qCWarning(lcScreens) << "the back-end of" << FResource << "does not serve" << FPageSize
+                             << "records at a time (status" << answer.Status << "); exporting" << TApiPaths::PageSize
+                             << "at a time";
+        FPageSize = TApiPaths::PageSize;
+        FNextToWrite = 0;
+        RequestPage(0);
+        return;
+    }
     const TJson *body = answer.Object();
     if (!answer.Is(200) || !body) {
-        Fail(answer.Answered() ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
-                               : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error));
+        FailWith(answer);
         return;
     }
     const auto content = body->find("content");
     const auto pages = body->find("totalPages");
     const bool hasRows = content != body->end() && content->is_array() && !content->empty();
+    const int total = pages != body->end() && pages->is_number_integer()
+        ? int(std::clamp<qint64>(pages->get<qint64>(), 0, std::numeric_limits<int>::max()))
+        : 0;
+    // An empty page ends the export even when the server counts more pages.
+    const bool more = hasRows && page + 1 < total;
+    // The next pages are on their way while this one is written.
+    if (more)
+        AskAhead(page, total);
     if (hasRows && !FWriter.AppendRecords(*content)) {
         Fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(FFileName, FWriter.ErrorString()));
         return;
     }
     FRecords += hasRows ? int(content->size()) : 0;
-    const int total = pages != body->end() && pages->is_number_integer() ? pages->get<int>() : 0;
-    // An empty page ends the export even when the server counts more pages.
-    if (hasRows && page + 1 < total) {
+    if (more) {
         FProgress->setMaximum(total);
         FProgress->setValue(page + 1);
         FProgress->setLabelText(QStringLiteral("Exportando página %1 de %2...").arg(page + 2).arg(total));
-        RequestPage(page + 1);
         return;
     }
     if (!FWriter.Commit()) {
@@ -83,6 +128,34 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
     }
     End();
     emit exported(FRecords);
+}
+
+bool TSearchExport::LargePageRefused(int page, const TRestResult &answer) const
+{
+    if (page != 0 || FPageSize <= TApiPaths::PageSize)
+        return false;
+    if (answer.Is(400))
+        return true;
+    const TJson *body = answer.Object();
+    if (!answer.Is(200) || !body)
+        return false;
+    const auto content = body->find("content");
+    const auto pages = body->find("totalPages");
+    return content != body->end() && content->is_array() && int(content->size()) < FPageSize && pages != body->end()
+        && pages->is_number_integer() && pages->get<qint64>() > 1;
+}
+
+void TSearchExport::FailWith(const TRestResult &answer)
+{
+    const QString why = answer.Answered()
+        ? QStringLiteral("Não foi possível exportar: o servidor respondeu %1.").arg(answer.Status)
+        : QStringLiteral("Não foi possível exportar: %1").arg(answer.Error);
+    qCWarning(lcScreens) << "the export of" << FResource << "to" << FFileName << "failed:" << why
+                         << answer.UserMessages();
+    End();
+    // What the back-end says for the user explains the failure better than its status.
+    if (!ShowAnswerMessages(answer))
+        ShowMessageBox(why, TMessageKind::Error);
 }
 
 void TSearchExport::Fail(const QString &why)

@@ -11,6 +11,7 @@
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "gui/TIcons.h"
+#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "gui/WhiteBackground.h"
 #include "screens/TJsonView.h"
@@ -972,14 +973,11 @@ bool TfrmCadastroPadrao::ShowNoAnswer(const TRestResult &answer)
 
 bool TfrmCadastroPadrao::ShowUserMessages(const TRestResult &answer)
 {
-    const QStringList messages = answer.UserMessages();
-    if (messages.isEmpty())
-        return false;
-    ClearMarks();
-    for (const TJson *error : ErrorObjectsOf(answer))
-        MarkNamedFields(*error);
-    ShowMessageBox(messages.join(u'\n'), TMessageKind::Error);
-    return true;
+    return ShowAnswerMessages(answer, [this, &answer] {
+        ClearMarks();
+        for (const TJson *error : ErrorObjectsOf(answer))
+            MarkNamedFields(*error);
+    });
 }
 
 void TfrmCadastroPadrao::MarkNamedFields(const TJson &error)

@@ -10,6 +10,7 @@
 #include "convert/TRecordTableModel.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
+#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "screens/CollectFilterParams.h"
 #include "screens/LookupSearch.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -242,6 +244,7 @@ QWidget *TfrmPesquisaPadrao::BuildButtonBar()
     btPesquisar->setIcon(TIcons::Of(TIcon::Search));
     btExportar = MakeButton(QStringLiteral("Exportar"), "btExportar", kButtonWidth, bar);
     btExportar->setToolTip(QStringLiteral("Grava tudo o que a pesquisa encontra num arquivo CSV"));
+    btExportar->setEnabled(false); // until a search shows its result
     btSelecionar = MakeButton(QStringLiteral("Selecionar"), "btSelecionar", kButtonWidth, bar);
     btSelecionar->setIcon(TIcons::Of(TIcon::Select));
     btCancelar = MakeButton(QStringLiteral("Cancelar"), "btCancelar", kButtonWidth, bar);
@@ -320,7 +323,9 @@ void TfrmPesquisaPadrao::LoadPage(int page)
     // A page before the first does not exist: nothing to ask for.
     if (page < 0)
         return;
-    Request(TApiPaths::Page(FPath, page, FilterQuery() + SortQuery()), FPageRequest, TAnswerKind::Object,
+    // Only the latest page request is answered, so its query is the one of the page shown next.
+    FAskedQuery = FilterQuery() + SortQuery();
+    Request(TApiPaths::Page(FPath, page, FAskedQuery), FPageRequest, TAnswerKind::Object,
         &TfrmPesquisaPadrao::PageFailed, &TfrmPesquisaPadrao::ShowPage);
 }
 
@@ -340,6 +345,8 @@ void TfrmPesquisaPadrao::Request(const QString &path, TLatestRequest &latest, TA
 
 void TfrmPesquisaPadrao::ShowFailure(const TRestResult &answer)
 {
+    if (ShowAnswerMessages(answer))
+        return;
     if (answer.Is(404))
         TMessageBox::Show(TRestResult::NotFoundText, TMessageKind::Error, QString());
     else if (!answer.Answered())
@@ -350,7 +357,7 @@ void TfrmPesquisaPadrao::SetUpFailed(const TRestResult &answer)
 {
     // Filters and columns failing together are one fault (a resource missing, a server down):
     // one notice, not two.
-    if (FSetUpFailureShown || !(answer.Is(404) || !answer.Answered()))
+    if (FSetUpFailureShown || !(answer.Is(404) || !answer.Answered() || !answer.UserMessages().isEmpty()))
         return;
     FSetUpFailureShown = true;
     ShowFailure(answer);
@@ -360,11 +367,7 @@ void TfrmPesquisaPadrao::PageFailed(const TRestResult &answer)
 {
     // The rows of an earlier search would pass for this one's result.
     EmptyResult();
-    const QStringList messages = answer.Is(400) ? answer.UserMessages() : QStringList();
-    if (!messages.isEmpty())
-        ShowMessageBox(messages.join(QLatin1Char('\n')), TMessageKind::Error);
-    else
-        ShowFailure(answer);
+    ShowFailure(answer);
 }
 
 void TfrmPesquisaPadrao::EmptyResult()
@@ -373,6 +376,13 @@ void TfrmPesquisaPadrao::EmptyResult()
         FcdsPesquisa->EmptyDataSet();
     FPaginas = 0;
     SetPagina(0);
+    SetShownQuery(std::nullopt);
+}
+
+void TfrmPesquisaPadrao::SetShownQuery(std::optional<QString> query)
+{
+    FShownQuery = std::move(query);
+    btExportar->setEnabled(FShownQuery.has_value());
 }
 
 void TfrmPesquisaPadrao::BuildFilters(const TJson &descriptors)
@@ -487,6 +497,7 @@ void TfrmPesquisaPadrao::ShowPage(const TJson &page)
         // The page opens on its first row, as the user reads it.
         FcdsPesquisa->First();
         FPageShown = true;
+        SetShownQuery(FAskedQuery);
         FPaginas = GetValueInt(page, QStringLiteral("totalPages"));
         SetPagina(GetValueInt(page, QStringLiteral("number")));
     } catch (const std::exception &error) {
@@ -583,18 +594,30 @@ void TfrmPesquisaPadrao::btExportarClick()
         ShowMessageBox(kNoPath, TMessageKind::Error);
         return;
     }
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), FPath + QStringLiteral(".csv"),
-                                                          QStringLiteral("Arquivos CSV (*.csv)"));
-    if (!fileName.isEmpty())
-        Export(fileName);
+    // Opened, not executed: the window goes on handling its answers while the dialog is up.
+    auto *dialog = new QFileDialog(this, QStringLiteral("Exportar"), TLayoutSettings::ExportFolder(),
+                                   QStringLiteral("Arquivos CSV (*.csv)"));
+    dialog->setObjectName(QStringLiteral("dlgExportar"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(QString(FPath).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".csv"));
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString &fileName) { ShowErrorsOf([this, &fileName] { Export(fileName); }); });
+    dialog->open();
 }
 
 void TfrmPesquisaPadrao::Export(const QString &fileName)
 {
+    if (!FShownQuery) {
+        qCWarning(lcScreens) << "no result of" << FPath << "is shown to export";
+        return;
+    }
+    TLayoutSettings::KeepExportFolder(QFileInfo(fileName).absolutePath());
     QList<TCsvWriter::TColumn> columns;
     for (int i = 0; i < FcdsPesquisa->FieldCount(); ++i)
         columns.append({FcdsPesquisa->Fields(i)->FieldName(), FcdsPesquisa->Fields(i)->DisplayLabel()});
-    auto *exporting = new TSearchExport(this, FPath, FilterQuery() + SortQuery(), columns, fileName);
+    auto *exporting = new TSearchExport(this, FPath, *FShownQuery, columns, fileName);
     connect(exporting, &TSearchExport::exported, this, [fileName](int records) {
         ShowMessageBox(QStringLiteral("%1 registros exportados para %2.").arg(records).arg(fileName),
                        TMessageKind::Information);

@@ -60,8 +60,9 @@ public:
     // Shows the window modally: mrOk or mrCancel.
     int ShowModal();
 
-    // Writes every record the current filters find, in the current order, to a CSV file (see
-    // TSearchExport); "Exportar" asks for the file and calls this.
+    // Writes every record of the search whose result is shown (its filters and order, not what is
+    // typed since) to a CSV file (see TSearchExport); "Exportar", enabled while a result is shown,
+    // asks for the file in the folder of the last export and calls this.
     void Export(const QString &fileName);
 
     // The current row's value of the first key field, or empty.
@@ -102,14 +103,16 @@ private:
     void AfterBuild();
     // The key under which this resource's search keeps part of its layout.
     QString LayoutKey(const QString &part) const;
-    // Tells a 404 or no answer at all (the client's text: which server could not be reached); other
+    // Shows the messages for the user the answer carries, whatever its status; without any, tells a
+    // 404 or no answer at all (the client's text: which server could not be reached); other
     // failures show nothing.
     void ShowFailure(const TRestResult &answer);
     // ShowFailure for the window's set-up requests, shown at most once per window.
     void SetUpFailed(const TRestResult &answer);
-    // A search that failed empties the result; a 400 shows every message for the user it carries.
+    // A search that failed empties the result and says why (ShowFailure).
     void PageFailed(const TRestResult &answer);
     void EmptyResult();
+    void SetShownQuery(std::optional<QString> query);
     // The number in the page box; false (after reporting why) when it holds none.
     bool ReadTypedPage(int &number);
     // Loads target(n, FPagina, FPaginas) when allowed(n, FPaginas) holds for the typed number n.
@@ -161,6 +164,8 @@ private:
     };
     std::optional<TSort> FSort;
     bool FPageShown = false;
+    QString FAskedQuery;               // filters and order of the latest page asked for
+    std::optional<QString> FShownQuery; // those of the result shown; none while no result is shown
     TLatestRequest FFiltersRequest;
     TLatestRequest FColumnsRequest;
     TLatestRequest FPageRequest;

@@ -106,6 +106,8 @@ else
   echo "ROW|6|start to main window shown|-|-|-|<= 1.10x|SKIP (needs xvfb-run and libxcb)" >>"$rows"
 fi
 
+# Rows 7 and 8: memory and GUI stalls of open screens; row 13: the search window's export of
+# 10,000 records against one GET of them.
 run screens "$build/bench/app/bench_screens"
 
 # Rows 10 and 11: the detail-list editor with lists of 10,000 rows.

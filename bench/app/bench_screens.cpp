@@ -4,7 +4,9 @@
 //   (descriptors, records and combo options) wait for a server that answers after 200 ms,
 //   against the same timer on an idle main window;
 // - the same stall while records whose five lookup fields are filled are loaded from a server
-//   answering in 50 ms (each lookup's description is one more request).
+//   answering in 50 ms (each lookup's description is one more request);
+// - the search window's export of 10,000 records to a CSV file, until the file is in place,
+//   against one GET of the same records handed back parsed to the GUI thread.
 
 #include "app/TApplication.h"
 #include "app/TdmGlobal.h"
@@ -12,18 +14,28 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/MixedDescriptors.h"
 #include "bench/support/TSlowServer.h"
+#include "convert/TRecordTable.h"
+#include "rest/THttpVerbs.h"
 #include "rest/TRequestPool.h"
+#include "rest/TRestResult.h"
+#include "gui/TMessageBox.h"
+#include "screens/TSearchExport.h"
 #include "screens/TfrmCadastroPadrao.h"
+#include "screens/TfrmPesquisaPadrao.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QList>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <malloc.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -242,6 +254,101 @@ TStall MeasureLookupStall(int screens)
     return result;
 }
 
+// ---- the search window's export against one GET of the same records
+
+// Record n of the export: eight members, five of them exported.
+TJson ExportRecord(int n)
+{
+    return {{"id", n}, {"nome", "Cliente " + std::to_string(n) + " da Silva"}, {"cidade", "São Paulo"},
+        {"saldo", n * 1.25}, {"ativo", n % 2 == 0}, {"cadastro", "2024-05-10"}, {"limite", n * 10},
+        {"observacao", "=sem observação"}};
+}
+
+std::string ExportPage(int records, int page, int size)
+{
+    TJson content = TJson::array();
+    for (int n = page * size + 1; n <= std::min((page + 1) * size, records); ++n)
+        content.push_back(ExportRecord(n));
+    return TJson {{"content", content}, {"totalPages", (records + size - 1) / size}, {"number", page}}.dump();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct TExport
+{
+    double OursMs = 0;
+    double LimitMs = 0;
+    bool Complete = false;
+};
+
+// Medians of samples of both sides taken in turn, on one shown search window.
+TExport MeasureExport(int records, int samples)
+{
+    TSlowServer server;
+    server.InstallAsSystemConfig();
+    server.Script("/clientes/filtros", {"[]"});
+    server.Script("/clientes/campos/pesquisa",
+        {R"([{"nome":"id","label":"Código","tipo":"long"},{"nome":"nome","label":"Nome","tipo":"string"},)"
+         R"({"nome":"cidade","label":"Cidade","tipo":"string"},{"nome":"saldo","label":"Saldo","tipo":"double"},)"
+         R"({"nome":"observacao","label":"Observação","tipo":"string"}])"});
+    const int size = TSearchExport::LargePageSize;
+    for (int page = 0; page * size < records; ++page)
+        server.Script("/clientes?size=" + std::to_string(size) + "&page=" + std::to_string(page),
+            {ExportPage(records, page, size)});
+    server.Script("/clientes?size=10&page=0", {ExportPage(records, 0, 10)});
+    const std::string all = "clientes?size=" + std::to_string(records) + "&page=0";
+    server.Script("/" + all, {ExportPage(records, 0, records)});
+
+    int boxes = 0;
+    TMessageBox::SetHandler([&boxes](const TMessageBoxCall &) {
+        ++boxes;
+        return TMessageResult::Ok;
+    });
+    TExport result;
+    QTemporaryDir folder;
+    TfrmPesquisaPadrao window;
+    window.SetPath(QStringLiteral("clientes"));
+    window.show();
+    if (!RunUntil([&] { return window.cdsPesquisa()->FieldCount() == 5; }, 10000))
+        return result;
+    window.findChild<QPushButton *>(QStringLiteral("btPesquisar"))->click();
+    if (!RunUntil([&] { return window.cdsPesquisa()->RecordCount() == 10; }, 10000))
+        return result;
+
+    std::vector<double> ours, limit;
+    QElapsedTimer clock;
+    bool complete = true;
+    for (int i = 0; i < samples && complete; ++i) {
+        const int before = boxes;
+        const QString file = folder.filePath(QStringLiteral("clientes%1.csv").arg(i));
+        clock.start();
+        window.Export(file);
+        complete = RunUntil([&] { return boxes > before; }, 60000) && QFile::exists(file);
+        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QFile::remove(file);
+
+        std::size_t rows = 0;
+        bool answered = false;
+        clock.start();
+        THttpVerbs::Get(QString::fromStdString(all), &window, [&](const TRestResult &answer) {
+            const TJson *page = answer.Object();
+            rows = page && page->contains("content") ? page->at("content").size() : 0;
+            answered = true;
+        });
+        complete = complete && RunUntil([&] { return answered; }, 60000) && rows == std::size_t(records);
+        limit.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    TMessageBox::SetHandler({});
+    result.OursMs = Median(ours);
+    result.LimitMs = Median(limit);
+    result.Complete = complete && boxes == samples;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -284,6 +391,15 @@ int main(int argc, char **argv)
                     bench::Format("%.1f ms", lookups.BusyMs), bench::Format("%.1f ms", lookups.IdleMs),
                     bench::Format("%.2fx", lookups.IdleMs > 0 ? lookups.BusyMs / lookups.IdleMs : 0), "<= 50 ms",
                     lookups.Requests == lookupRequests ? bench::Verdict(lookups.BusyMs <= 50) : "ERROR");
+
+    const int exported = quick ? 1000 : 10000;
+    const TExport exporting = MeasureExport(exported, quick ? 1 : 9);
+    const std::string what = "export of " + std::to_string(exported) + " records to CSV (pages of "
+                           + std::to_string(TSearchExport::LargePageSize) + ") vs one GET of the same records";
+    if (exporting.Complete)
+        bench::PrintRatioRow("13", what, exporting.OursMs, exporting.LimitMs, "%.1f ms", 1.5);
+    else
+        bench::PrintRow("13", what, "-", "-", "-", "<= 1.50x", "ERROR (export incomplete)");
     TRequestPool::Shutdown(2000);
     return 0;
 }

@@ -62,13 +62,42 @@ private slots:
         QCOMPARE(TCsvWriter::TextOf(TJson::parse(json.toStdString())), text);
     }
 
+    // A text cell a spreadsheet would run as a formula is written as text; numbers stay numbers.
+    void formulasAreWrittenAsText_data()
+    {
+        const auto Text = [](const char *text) { return QVariant(QString::fromUtf8(text)); };
+        QTest::addColumn<QVariant>("value"); // a text, or a number
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("equals") << Text("=1+1") << "'=1+1";
+        QTest::newRow("plus") << Text("+55 11 5555-0000") << "'+55 11 5555-0000";
+        QTest::newRow("minus") << Text("-5") << "'-5";
+        QTest::newRow("at") << Text("@SUM(A1:A9)") << "'@SUM(A1:A9)";
+        QTest::newRow("tab") << Text("\t=1") << "'\t=1";
+        QTest::newRow("carriage return") << Text("\r=1") << "\"'\r=1\"";
+        QTest::newRow("quoted as well") << Text("=HYPERLINK(\"x\";\"y\")") << "\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\"";
+        QTest::newRow("equals inside") << Text("a=b") << "a=b";
+        QTest::newRow("negative integer") << QVariant(-5) << "-5";
+        QTest::newRow("negative decimal") << QVariant(-0.25) << "-0,25";
+    }
+
+    void formulasAreWrittenAsText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, cell);
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+        const TJson json = value.typeId() == QMetaType::QString ? TJson(value.toString().toStdString())
+                         : value.typeId() == QMetaType::Int     ? TJson(value.toInt())
+                                                                : TJson(value.toDouble());
+        QCOMPARE(TCsvWriter::Field(TCsvWriter::TextOf(json)), cell);
+    }
+
     void fileIsWholeOrAbsent()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
         const QString fileName = folder.filePath(QStringLiteral("clientes.csv"));
-        const QList<TCsvWriter::TColumn> columns {{"id", "Código"}, {"nome", "Nome"}, {"saldo", "Saldo; atual"}};
+        const QList<TCsvWriter::TColumn> columns {{"id", "Código"}, {"nome", "Nome"}, {"saldo", "Saldo; atual"}, {"obs", "=Obs"}};
         const TJson records = TJson::array({{{"id", 1}, {"nome", "José \"Zé\""}, {"saldo", 10.5}}, {{"id", 2}, {"extra", 1}}});
         {
             TCsvWriter writer(fileName, columns);
@@ -83,9 +112,9 @@ private slots:
         QVERIFY(writer.Open() && writer.AppendRecords(records) && writer.Commit());
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QStringLiteral("\uFEFFCódigo;Nome;\"Saldo; atual\"\r\n"
-                                                "1;\"José \"\"Zé\"\"\";10,5\r\n"
-                                                "2;;\r\n").toUtf8());
+        QCOMPARE(file.readAll(), QStringLiteral("\uFEFFCódigo;Nome;\"Saldo; atual\";'=Obs\r\n"
+                                                "1;\"José \"\"Zé\"\"\";10,5;\r\n"
+                                                "2;;;\r\n").toUtf8());
     }
 };
 

@@ -507,8 +507,9 @@ private slots:
     }
 
     // A search that fails empties the grid: the rows of the earlier search would pass for its
-    // result. A 400 shows every message for the user it carries; no answer says which server did
-    // not answer; other failures show nothing. The window searches again afterwards.
+    // result. Every message for the user the answer carries is shown, whatever its status; no
+    // answer says which server did not answer; other failures show nothing. The window searches
+    // again afterwards.
     void failedSearchEmptiesTheGrid_data()
     {
         QTest::addColumn<int>("status");
@@ -522,6 +523,10 @@ private slots:
             << 400 << R"([{"mensagemUsuario":"Filtro inválido"},{"mensagemUsuario":"Data fora do período"}])" << false
             << "Filtro inválido\nData fora do período";
         QTest::newRow("400 without messages") << 400 << "{}" << false << "";
+        QTest::newRow("409 with a message") << 409 << R"([{"mensagemUsuario":"Pesquisa já em andamento"}])" << false
+                                            << "Pesquisa já em andamento";
+        QTest::newRow("500 with a message object")
+            << 500 << R"({"mensagemUsuario":"Falha ao consultar o banco"})" << false << "Falha ao consultar o banco";
         QTest::newRow("no answer") << 200 << Page(11, 10, 1, 3).c_str() << true
                                    << "O servidor (%1) não enviou uma resposta completa.";
     }
@@ -541,6 +546,7 @@ private slots:
         Click(*window, "Button4"); // the failing answer
         QTRY_COMPARE(window->cdsPesquisa()->RecordCount(), 0);
         QCOMPARE(label->text(), QStringLiteral("Página 1/0"));
+        QVERIFY(!Child<QPushButton>(*window, "btExportar")->isEnabled()); // no result left to export
         QCOMPARE(FBoxes.size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
             QCOMPARE(FBoxes[0].Text, QString(box).replace(QStringLiteral("%1"), FServer.BaseUrl()));
@@ -633,6 +639,23 @@ private slots:
             QCOMPARE(box.Kind, TMessageKind::Error);
             QVERIFY(box.Title.isEmpty());
         }
+    }
+
+    // A set-up that fails with a message for the user shows it, once for filters and columns.
+    void setUpFailureShowsTheServersMessage()
+    {
+        const std::string failure = R"([{"mensagemUsuario":"Banco de dados indisponível"}])";
+        FServer.Script("GET", "/fora/filtros", {503, failure});
+        FServer.Script("GET", "/fora/campos/pesquisa", {503, failure});
+        TfrmPesquisaPadrao window;
+        window.show();
+        window.SetPath(QStringLiteral("fora"));
+        QVERIFY(FServer.WaitForRequests(2, 5000));
+        QTRY_COMPARE(FBoxes.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes[0].Text, QStringLiteral("Banco de dados indisponível"));
+        QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
     }
 
     void searchWithoutPathAsksForOne()
