@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,10 +80,15 @@ QPixmap CloseBoxPixmap(const QColor &box, const QColor &cross)
     return pixmap;
 }
 
-QIcon CloseBoxIcon()
+// Drawn once: every tab shares the one icon, so the style's caches of its pictures, keyed on the
+// icon, are filled once rather than once per tab opened.
+const QIcon &CloseBoxIcon()
 {
-    QIcon icon(CloseBoxPixmap(kCloseBox, kCloseCross));
-    icon.addPixmap(CloseBoxPixmap(QColor(0x80, 0x80, 0x00), QColor(0x00, 0x80, 0x00)), QIcon::Disabled);
+    static const QIcon icon = [] {
+        QIcon drawn(CloseBoxPixmap(kCloseBox, kCloseCross));
+        drawn.addPixmap(CloseBoxPixmap(QColor(0x80, 0x80, 0x00), QColor(0x00, 0x80, 0x00)), QIcon::Disabled);
+        return drawn;
+    }();
     return icon;
 }
 

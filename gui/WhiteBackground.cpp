@@ -5,8 +5,6 @@
 
 void SetWhiteBackground(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Base);
     widget->setAutoFillBackground(true);
 }

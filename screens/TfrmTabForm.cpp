@@ -152,9 +152,7 @@ TfrmTabForm::TfrmTabForm(QWidget *parent)
     resize(651, 338);
     setFont(TFonts::Of(TFontFace::Window, 8));
     setAutoFillBackground(true);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    setBackgroundRole(QPalette::Button); // the face colour, without a palette of its own
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,8 @@
 //   answering in 50 ms (each lookup's description is one more request);
 // - the search window's export of 10,000 records to a CSV file, until the file is in place,
 //   against one GET of the same records handed back parsed to the GUI thread.
+// - heap kept per screen opened and closed, over a long run of opens and closes once the first
+//   ones have filled Qt's caches.
 
 #include "app/TApplication.h"
 #include "app/TdmGlobal.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QList>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -123,6 +126,56 @@ TMemory MeasureScreens(int screens, int fields)
     result.HeapPerScreenKiB = (HeapInUseKiB() - heapBefore) / screens;
     malloc_trim(0);
     result.TrimmedPerScreenKiB = (bench::PssKiB(0) - trimmedBefore) / screens;
+    return result;
+}
+
+// ---- heap kept per screen opened and closed
+
+struct TSoak
+{
+    double KeptKiBPerScreen = 0; // heap growth per screen after the warm-up, malloc_trim'ed
+    bool Complete = false;
+};
+
+// Heap in use once free memory went back to the system, after deferred deletions ran.
+long SettledHeapKiB()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle(20);
+    malloc_trim(0);
+    return HeapInUseKiB();
+}
+
+// Opens a screen of fields, waits until it is built and its combo options arrived, and closes its
+// tab; repeats screens times. The heap is read after the first warmUp screens and at the end.
+TSoak MeasureSoak(int screens, int warmUp, int fields)
+{
+    TSlowServer server;
+    server.InstallAsSystemConfig();
+    ScriptMenu(server, "soak");
+    server.Script("/soak/campos", {bench::MixedDescriptors(fields, true).dump()});
+    server.Script("/categorias", {Options()});
+
+    TfrmPrincipal window;
+    window.show();
+    Settle(300);
+    const std::size_t requestsPerScreen = 1 + std::size_t(fields / (bench::mkLoadingCombo + 1));
+    TSoak result;
+    long heapAfterWarmUp = 0;
+    for (int i = 1; i <= screens; ++i) {
+        const std::size_t requests = server.RequestCount() + requestsPerScreen;
+        bool built = false;
+        window.OpenScreen(QStringLiteral("Soak"), QStringLiteral("soak"));
+        QObject::connect(window.CurrentScreen(), &TfrmCadastroPadrao::fieldsLoaded, &window, [&built] { built = true; });
+        if (!RunUntil([&] { return built && server.RequestCount() >= requests; }, 10000))
+            return result;
+        Settle(10); // the last options are filled in and the screen is painted
+        window.abasTabClosed(window.abas->currentIndex());
+        if (i == warmUp)
+            heapAfterWarmUp = SettledHeapKiB();
+    }
+    result.KeptKiBPerScreen = double(SettledHeapKiB() - heapAfterWarmUp) / (screens - warmUp);
+    result.Complete = true;
     return result;
 }
 
@@ -400,6 +453,14 @@ int main(int argc, char **argv)
         bench::PrintRatioRow("13", what, exporting.OursMs, exporting.LimitMs, "%.1f ms", 1.5);
     else
         bench::PrintRow("13", what, "-", "-", "-", "<= 1.50x", "ERROR (export incomplete)");
+    const int soakScreens = quick ? 30 : 1000;
+    const int soakWarmUp = quick ? 10 : 200;
+    const TSoak soak = MeasureSoak(soakScreens, soakWarmUp, 11);
+    bench::PrintRow("7s", "heap kept per screen over " + std::to_string(soakScreens) + " opens and closes, after the first "
+                              + std::to_string(soakWarmUp),
+                    bench::Format("%.3f KiB/screen", soak.KeptKiBPerScreen), "-", "-", "<= 0.1 KiB/screen",
+                    soak.Complete ? bench::Verdict(soak.KeptKiBPerScreen <= 0.1) : "ERROR");
+
     TRequestPool::Shutdown(2000);
     return 0;
 }
