@@ -3,6 +3,8 @@
 #include "fields/IDetailListEditor.h"
 #include "fields/TLookupDescription.h"
 #include "fields/TResourceComboBox.h"
+#include "gui/SharedPalette.h"
+#include "widgets/TFieldMark.h"
 #include "widgets/TLXDateEdit.h"
 #include "widgets/TLXSearchEdit.h"
 
@@ -27,12 +29,22 @@ IDetailListEditor *DetailList(QWidget *control) { return dynamic_cast<IDetailLis
 
 // A disabled control draws its text with the colours of an enabled one, so a locked record stays
 // easy to read.
-void KeepTextReadable(QWidget *c)
+void UseActiveColoursWhenDisabled(QPalette &palette)
 {
-    QPalette palette = c->palette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText, QPalette::Base,
              QPalette::Button, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+}
+
+// Every locked control of a kind shares one palette; a marked control keeps its mark's colours.
+void KeepTextReadable(QWidget *c)
+{
+    if (!TFieldMark::IsMarked(c)) {
+        SetSharedPalette(c, UseActiveColoursWhenDisabled);
+        return;
+    }
+    QPalette palette = c->palette();
+    UseActiveColoursWhenDisabled(palette);
     c->setPalette(palette);
 }
 

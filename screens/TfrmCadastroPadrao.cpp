@@ -13,6 +13,7 @@
 #include "gui/TIcons.h"
 #include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
+#include "gui/SharedPalette.h"
 #include "gui/WhiteBackground.h"
 #include "screens/TJsonView.h"
 #include "screens/LookupSearch.h"
@@ -380,10 +381,10 @@ QWidget *TfrmCadastroPadrao::BuildReloadBar()
     panelRecarregar = bar;
     bar->setObjectName(QStringLiteral("panelRecarregar"));
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    bar->setPalette(palette);
+    SetSharedPalette(bar, [](QPalette &palette) {
+        palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+        palette.setColor(QPalette::WindowText, Qt::black);
+    });
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 8, 4);
     auto *text = new QLabel(kChangedOnServer, bar);

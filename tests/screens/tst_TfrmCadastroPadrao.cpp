@@ -1720,6 +1720,21 @@ private slots:
         SaveToGallery(*screen, QStringLiteral("locked-record"));
     }
 
+    // Locked controls of a kind share one palette across screens: a palette of each control's own
+    // would leave new drawings in the style's caches with every screen opened, for good.
+    void lockedControlsShareOnePaletteAcrossScreens()
+    {
+        const TEveryKindWindow first = OpenEveryKind7();
+        const TEveryKindWindow second = OpenEveryKind7();
+        for (QWidget *control : first.Screen->FieldMap()) {
+            const QString name = control->objectName();
+            QVERIFY2(TControlKind::IsLocked(control), qPrintable(name));
+            const auto *twin = second.Screen->findChild<QWidget *>(name);
+            QVERIFY2(twin && TControlKind::IsLocked(twin), qPrintable(name));
+            QVERIFY2(control->palette().cacheKey() == twin->palette().cacheKey(), qPrintable(name));
+        }
+    }
+
     void shortcutsFollowTheButtons()
     {
         const auto screen = OpenRecord7();
