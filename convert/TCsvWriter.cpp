@@ -46,7 +46,7 @@ bool TCsvWriter::AppendRecords(const TJson &records)
             if (i > 0)
                 lines += kSeparator;
             const auto member = record.is_object() ? record.find(names[i]) : record.end();
-            lines += Field(member == record.end() ? QString() : TextOf(*member));
+            lines += Field(member == record.end() ? QString() : CellOf(FColumns[qsizetype(i)], *member));
         }
         lines += QStringLiteral("\r\n");
     }
@@ -69,6 +69,15 @@ QString TCsvWriter::TextOf(const TJson &value)
     case TJson::value_t::number_float: return TFormatSettings::FloatToText(value.get<double>());
     default: return QString::fromStdString(value.dump());
     }
+}
+
+QString TCsvWriter::CellOf(const TColumn &column, const TJson &value)
+{
+    if (!column.Text || value.is_null())
+        return TextOf(value);
+    const QString text = value.is_string() ? QString::fromStdString(value.get_ref<const std::string &>())
+                                           : QString::fromStdString(value.dump());
+    return TextCell(column.Text(text));
 }
 
 QString TCsvWriter::TextCell(const QString &text)

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 // Writes records as a CSV file that spreadsheet programs open directly: UTF-8 with a byte-order
 // mark, ";" between fields, numbers with the user's decimal separator, text a spreadsheet would
 // run as a formula kept as text, a field quoted (quotes doubled) when it holds a separator, a
@@ -19,6 +21,9 @@ public:
     {
         QString Name;  // the member of each record
         QString Title; // the first line's text
+        // What the field holds for the value's text (a name for a key, a date in the user's
+        // format); without it the value as TextOf gives it.
+        std::function<QString(const QString &text)> Text = {};
     };
 
     TCsvWriter(const QString &fileName, QList<TColumn> columns);
@@ -34,6 +39,8 @@ public:
     // A value as its field: numbers in the user's format, text as TextCell gives it, anything else
     // as JSON.
     static QString TextOf(const TJson &value);
+    // The value as one column writes it.
+    static QString CellOf(const TColumn &column, const TJson &value);
     // Text as it is, but with a leading "'" when it begins with "=", "+", "-", "@", a tab or a
     // carriage return, so a spreadsheet shows it instead of running it as a formula.
     static QString TextCell(const QString &text);

@@ -4,6 +4,8 @@
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 
+#include <QScopeGuard>
+
 TKeyDescriptions::TKeyDescriptions(QString resource, QString displayField, QObject *parent)
     : QObject(parent), FResource(std::move(resource)), FDisplayField(std::move(displayField))
 { }
@@ -15,6 +17,7 @@ std::optional<QString> TKeyDescriptions::Of(const QString &key)
     if (const auto known = FKnown.constFind(key); known != FKnown.cend())
         return *known;
     FKnown.insert(key, std::nullopt);
+    ++FAsking;
     THttpVerbs::Get(
         TApiPaths::RecordByKey(FResource, key), this, [this, key](const TRestResult &answer) { Take(key, answer); });
     return std::nullopt;
@@ -22,6 +25,11 @@ std::optional<QString> TKeyDescriptions::Of(const QString &key)
 
 void TKeyDescriptions::Take(const QString &key, const TRestResult &answer)
 {
+    --FAsking;
+    const auto settled = qScopeGuard([this] {
+        if (FAsking == 0)
+            emit Settled();
+    });
     // A key without a description keeps none; it is not asked for again.
     const TJson *record = answer.Is(200) ? answer.Object() : nullptr;
     if (!record) {

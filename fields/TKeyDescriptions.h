@@ -21,10 +21,14 @@ public:
 
     // The key's description when it came; otherwise starts asking for it (once) and gives none.
     std::optional<QString> Of(const QString &key);
+    // Some description asked for has not been answered yet.
+    bool Asking() const { return FAsking > 0; }
 
 signals:
     // A description came: what Of gives has changed.
     void Arrived();
+    // The last description on its way was answered, whether it came or not.
+    void Settled();
 
 private:
     void Take(const QString &key, const TRestResult &answer);
@@ -32,4 +36,5 @@ private:
     QString FResource;
     QString FDisplayField;
     QHash<QString, std::optional<QString>> FKnown; // none while asked, or when it cannot be had
+    int FAsking = 0; // requests not answered yet
 };

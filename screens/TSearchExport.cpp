@@ -1,5 +1,6 @@
 #include "screens/TSearchExport.h"
 
+#include "fields/TColumnTexts.h"
 #include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "rest/TApiPaths.h"
@@ -14,14 +15,17 @@
 #include <limits>
 
 TSearchExport::TSearchExport(QWidget *window, QString resource, QString query, QList<TCsvWriter::TColumn> columns,
-                             const QString &fileName)
+    const QString &fileName, TColumnTexts *names)
     : QObject(window),
       FWindow(window),
       FResource(std::move(resource)),
       FQuery(std::move(query)),
       FFileName(fileName),
-      FWriter(fileName, std::move(columns))
+      FWriter(fileName, std::move(columns)),
+      FNames(names)
 {
+    if (names)
+        connect(names, &TColumnTexts::Arrived, this, &TSearchExport::WriteWaiting);
 }
 
 TSearchExport::~TSearchExport()
@@ -61,19 +65,36 @@ void TSearchExport::PageArrived(int page, const TRestResult &answer)
 {
     if (FEnded)
         return;
+    FAhead.emplace(page, answer);
+    WriteWaiting();
+}
+
+void TSearchExport::WriteWaiting()
+{
     // The modal progress dialog lets answers in while it is updated: they wait for the page being
-    // written, as do those arriving before the pages ahead of them.
-    if (FWriting || page != FNextToWrite) {
-        FAhead.emplace(page, answer);
+    // written, as do those arriving before the pages ahead of them, and pages whose names are
+    // still on their way.
+    if (FEnded || FWriting)
         return;
-    }
     const QScopedValueRollback writing(FWriting, true);
-    WritePage(page, answer);
-    for (auto next = FAhead.find(FNextToWrite); !FEnded && next != FAhead.end(); next = FAhead.find(FNextToWrite)) {
+    for (auto next = FAhead.find(FNextToWrite); !FEnded && next != FAhead.end() && NamesReady(next->second);
+         next = FAhead.find(FNextToWrite)) {
         const TRestResult waiting = std::move(next->second);
         FAhead.erase(next);
         WritePage(FNextToWrite, waiting);
     }
+}
+
+bool TSearchExport::NamesReady(const TRestResult &answer)
+{
+    const TJson *body = answer.Object();
+    if (!FNames || !body || !answer.Is(200))
+        return true;
+    const auto content = body->find("content");
+    if (content == body->end())
+        return true;
+    FNames->AskNames(*content);
+    return !FNames->Asking();
 }
 
 void TSearchExport::AskAhead(int written, int total)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QProgressDialog;
+class TColumnTexts;
 class QWidget;
 
 // One export of what a search finds to a CSV file: asks for the result's pages, LargePageSize
@@ -31,8 +32,10 @@ public:
     static constexpr int PagesInFlight = 4;
 
     // resource and query as the window asks for its pages ("clientes", "&nome=Ana&sort=nome,asc").
+    // names: where the columns' texts take the names of keys; each page is written once the names
+    // of its keys were answered (a name that did not come leaves the key).
     TSearchExport(QWidget *window, QString resource, QString query, QList<TCsvWriter::TColumn> columns,
-                  const QString &fileName);
+        const QString &fileName, TColumnTexts *names = nullptr);
     ~TSearchExport() override;
 
     // Starts with the first page; false (after telling the user why) when the file cannot be made.
@@ -46,6 +49,10 @@ private:
     void RequestPage(int page);
     // Writes the answers in page order, keeping those that arrive early.
     void PageArrived(int page, const TRestResult &answer);
+    // Writes the pages that came, in order, while the next one's names are known.
+    void WriteWaiting();
+    // The names of the page's keys are known (asked for when they are not).
+    bool NamesReady(const TRestResult &answer);
     void WritePage(int page, const TRestResult &answer);
     // Asks for the pages after written, up to PagesInFlight ahead of it and the last of total.
     void AskAhead(int written, int total);
@@ -64,6 +71,7 @@ private:
     QString FQuery;
     QString FFileName;
     TCsvWriter FWriter;
+    QPointer<TColumnTexts> FNames;
     QPointer<QProgressDialog> FProgress; // a child of the window, which may go first
     int FPageSize = LargePageSize;
     int FNextToAsk = 0;

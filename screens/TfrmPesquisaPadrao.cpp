@@ -17,6 +17,7 @@
 #include "screens/ScreensLog.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TSearchExport.h"
+#include "fields/TColumnTexts.h"
 #include "fields/TLookupDescription.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
@@ -46,6 +47,10 @@ namespace {
 
 const QString kNoPath = QStringLiteral("Nenhuma url foi definada para essa pesquisa");
 const QString kNoSelection = QStringLiteral("É necessário selecione um registro antes de continuar.");
+const QString kNotAPage = QStringLiteral("\"%1\" não é um número de página.");
+const QString kNothingFound = QStringLiteral("Nenhum registro encontrado.");
+// The export's column of the keys behind a column of names.
+const QString kKeyColumnTitle = QStringLiteral("%1 (código)");
 
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 27;
@@ -114,6 +119,20 @@ const TPageMove kLast{[](int n, int paginas) { return n < paginas; }, [](int, in
 // Enter in the page box: a typed page from 1 to the last.
 const TPageMove kTyped{[](int n, int paginas) { return n >= 1 && n <= paginas; }, [](int n, int, int) { return n - 1; }};
 
+// The export's columns: what the grid shows, and after a column of names one of their keys.
+QList<TCsvWriter::TColumn> ExportColumns(const TRecordTable &table, TColumnTexts &texts)
+{
+    QList<TCsvWriter::TColumn> columns;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const QString name = table.Fields(i)->FieldName();
+        const QString title = table.Fields(i)->DisplayLabel();
+        columns.append({name, title, texts.TextOf(name)});
+        if (texts.ShowsNames(name))
+            columns.append({name, kKeyColumnTitle.arg(title), {}});
+    }
+    return columns;
+}
+
 } // namespace
 
 TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
@@ -124,7 +143,9 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
     setFont(TFonts::Of(TFontFace::Window, 8));
     FcdsPesquisa = new TRecordTable(this);
     FcdsPesquisa->setObjectName(QStringLiteral("cdsPesquisa"));
+    FColumnTexts = new TColumnTexts(this);
     BuildLayout();
+    connect(FColumnTexts, &TColumnTexts::Arrived, this, &TfrmPesquisaPadrao::RefreshColumnTexts);
     resize(830, 468);
 }
 
@@ -211,6 +232,9 @@ QWidget *TfrmPesquisaPadrao::BuildPagingBar()
         button->setFixedWidth(kPageButtonWidth); // the arrows fit; the style's minimum would widen them
     lblPagina = new QLabel(QStringLiteral("Página 1/1"), bar);
     lblPagina->setObjectName(QStringLiteral("lblPagina"));
+    lblNenhumRegistro = new QLabel(kNothingFound, bar);
+    lblNenhumRegistro->setObjectName(QStringLiteral("lblNenhumRegistro"));
+    lblNenhumRegistro->hide(); // until a search finds nothing
 
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 10, 0);
@@ -220,6 +244,8 @@ QWidget *TfrmPesquisaPadrao::BuildPagingBar()
                              static_cast<QWidget *>(btUltimaPagina)})
         layout->addWidget(control);
     layout->addStretch(1);
+    layout->addWidget(lblNenhumRegistro, 0, Qt::AlignVCenter);
+    layout->addSpacing(10);
     layout->addWidget(lblPagina, 0, Qt::AlignVCenter);
 
     ConnectClick(btPaginaAnterior, &TfrmPesquisaPadrao::btPaginaAnteriorClick);
@@ -277,6 +303,7 @@ void TfrmPesquisaPadrao::SetPath(const QString &value)
     FSetUpFailureShown = false;
     LoadFilters();
     LoadFields();
+    LoadRecordFields();
 }
 
 void TfrmPesquisaPadrao::SetKeyFields(const QStringList &value)
@@ -316,6 +343,39 @@ void TfrmPesquisaPadrao::LoadFields()
 {
     Request(TApiPaths::SearchColumns(FPath), FColumnsRequest, TAnswerKind::Array, &TfrmPesquisaPadrao::SetUpFailed,
         &TfrmPesquisaPadrao::BuildColumns);
+}
+
+void TfrmPesquisaPadrao::LoadRecordFields()
+{
+    Request(TApiPaths::Fields(FPath), FRecordFieldsRequest, TAnswerKind::Array,
+        &TfrmPesquisaPadrao::RecordFieldsMissing, &TfrmPesquisaPadrao::LearnRecordFields);
+}
+
+void TfrmPesquisaPadrao::RecordFieldsMissing(const TRestResult &answer)
+{
+    // The columns then show their values as the server sends them.
+    qCWarning(lcScreens) << "the fields of" << FPath << "did not come:" << answer.Status << answer.Error;
+}
+
+void TfrmPesquisaPadrao::LearnRecordFields(const TJson &descriptors)
+{
+    FColumnTexts->Learn(descriptors, TColumnTexts::tsRecordFields);
+    ShowColumnTexts();
+}
+
+void TfrmPesquisaPadrao::ShowColumnTexts()
+{
+    for (int i = 0; i < FcdsPesquisa->FieldCount(); ++i) {
+        TField *field = FcdsPesquisa->Fields(i);
+        field->SetOnGetText(FColumnTexts->TextOf(field->FieldName()));
+    }
+    RefreshColumnTexts();
+}
+
+void TfrmPesquisaPadrao::RefreshColumnTexts()
+{
+    dsResultados->RefreshTexts();
+    gridPesquisa->FitColumnsToContents();
 }
 
 void TfrmPesquisaPadrao::LoadPage(int page)
@@ -377,6 +437,7 @@ void TfrmPesquisaPadrao::EmptyResult()
     FPaginas = 0;
     SetPagina(0);
     SetShownQuery(std::nullopt);
+    lblNenhumRegistro->hide(); // a failure is no empty result
 }
 
 void TfrmPesquisaPadrao::SetShownQuery(std::optional<QString> query)
@@ -477,6 +538,8 @@ void TfrmPesquisaPadrao::BuildColumns(const TJson &descriptors)
                 field->SetProviderFlags(pfInKey);
         for (int i = 0; i < FcdsPesquisa->FieldCount(); ++i)
             FcdsPesquisa->Fields(i)->SetDisplayLabel(columns[size_t(i)].Title);
+        FColumnTexts->Learn(descriptors, TColumnTexts::tsColumns);
+        ShowColumnTexts();
         gridPesquisa->SetColumnWidths(TLayoutSettings::Read(LayoutKey(QStringLiteral("colunas"))));
     } catch (const std::exception &error) {
         // Columns the table refuses (a repeated name) leave it without rows to show.
@@ -498,6 +561,7 @@ void TfrmPesquisaPadrao::ShowPage(const TJson &page)
         FcdsPesquisa->First();
         FPageShown = true;
         SetShownQuery(FAskedQuery);
+        lblNenhumRegistro->setVisible(FcdsPesquisa->IsEmpty());
         FPaginas = GetValueInt(page, QStringLiteral("totalPages"));
         SetPagina(GetValueInt(page, QStringLiteral("number")));
     } catch (const std::exception &error) {
@@ -614,10 +678,8 @@ void TfrmPesquisaPadrao::Export(const QString &fileName)
         return;
     }
     TLayoutSettings::KeepExportFolder(QFileInfo(fileName).absolutePath());
-    QList<TCsvWriter::TColumn> columns;
-    for (int i = 0; i < FcdsPesquisa->FieldCount(); ++i)
-        columns.append({FcdsPesquisa->Fields(i)->FieldName(), FcdsPesquisa->Fields(i)->DisplayLabel()});
-    auto *exporting = new TSearchExport(this, FPath, *FShownQuery, columns, fileName);
+    auto *exporting = new TSearchExport(
+        this, FPath, *FShownQuery, ExportColumns(*FcdsPesquisa, *FColumnTexts), fileName, FColumnTexts);
     connect(exporting, &TSearchExport::exported, this, [fileName](int records) {
         ShowMessageBox(QStringLiteral("%1 registros exportados para %2.").arg(records).arg(fileName),
                        TMessageKind::Information);
@@ -643,10 +705,16 @@ void TfrmPesquisaPadrao::gridPesquisaDblClick()
 
 bool TfrmPesquisaPadrao::ReadTypedPage(int &number)
 {
+    // An empty box stands for the first page, as the label says before any search.
+    const QString typed = edtPagina->text().trimmed();
+    if (typed.isEmpty()) {
+        number = 1;
+        return true;
+    }
     bool ok = false;
-    number = edtPagina->text().toInt(&ok);
+    number = typed.toInt(&ok);
     if (!ok)
-        ShowMessageBox(QStringLiteral("'%1' is not a valid integer value").arg(edtPagina->text()), TMessageKind::Error);
+        ShowMessageBox(kNotAPage.arg(typed), TMessageKind::Error);
     return ok;
 }
 

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TColumnTexts;
 class TLXColumnPanel;
 class TLXSearchEdit;
 class TRecordTable;
@@ -22,7 +23,9 @@ struct TRestResult;
 
 // The modal search window of any resource: fetches its filters and result columns from the
 // server, shows pages of ten rows and closes with OK (1) handing back the chosen row's key, or
-// with Cancel (2). Unlike a plain QDialog it builds its filter inputs and columns at run time.
+// with Cancel (2). Unlike a plain QDialog it builds its filter inputs and columns at run time;
+// the columns show dates in the user's format and names for the keys of options and looked-up
+// records (the rows keep the keys).
 // A click on a column title orders the pages by that column on the server (ascending, descending,
 // then unordered again). It is used from the keyboard: the first filter has the focus, the filters
 // come first in the tab order, Enter in a filter searches and Enter on a row selects it. A search
@@ -99,6 +102,14 @@ private:
     void PutFiltersFirst();
     void AddRowSelectKey();
     void BuildColumns(const TJson &descriptors);
+    // The record's own fields tell which columns hold dates, options or looked-up keys; without
+    // them the values show as sent.
+    void LoadRecordFields();
+    void RecordFieldsMissing(const TRestResult &answer);
+    void LearnRecordFields(const TJson &descriptors);
+    // Each column shows its values as FColumnTexts says: dates in the user's format, names for keys.
+    void ShowColumnTexts();
+    void RefreshColumnTexts();
     void ShowPage(const TJson &page);
     void AfterBuild();
     // The key under which this resource's search keeps part of its layout.
@@ -140,12 +151,14 @@ private:
     TLXDataGrid *gridPesquisa = nullptr;
     TRecordTableModel *dsResultados = nullptr;
     TRecordTable *FcdsPesquisa = nullptr;
+    TColumnTexts *FColumnTexts = nullptr; // what the columns show for their values
     QPushButton *btPrimeiraPagina = nullptr;
     QPushButton *btPaginaAnterior = nullptr;
     QPushButton *btProximaPagina = nullptr;
     QPushButton *btUltimaPagina = nullptr;
     QLineEdit *edtPagina = nullptr;
     QLabel *lblPagina = nullptr;
+    QLabel *lblNenhumRegistro = nullptr; // beside the page label while the result shown is empty
     QPushButton *btPesquisar = nullptr;
     QPushButton *btSelecionar = nullptr;
     QPushButton *btExportar = nullptr;
@@ -168,5 +181,6 @@ private:
     std::optional<QString> FShownQuery; // those of the result shown; none while no result is shown
     TLatestRequest FFiltersRequest;
     TLatestRequest FColumnsRequest;
+    TLatestRequest FRecordFieldsRequest;
     TLatestRequest FPageRequest;
 };

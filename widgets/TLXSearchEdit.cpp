@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <stdexcept>
 
@@ -59,7 +60,14 @@ void TLXSearchEdit::setDisplayValue(const QString &Value)
 {
     FDisplayValue = Value;
     if (!hasFocus())
-        setText(Value);
+        ShowUnfocused();
+}
+
+void TLXSearchEdit::ShowUnfocused()
+{
+    // Written here, the text is no description typed over the old one.
+    const QScopedValueRollback showing(FShowing, true);
+    setText(FDisplayValue.isEmpty() ? FKeyValue : FDisplayValue);
 }
 
 int TLXSearchEdit::KeyInteger() const
@@ -82,7 +90,7 @@ void TLXSearchEdit::setButtonIcon(const QIcon &icon)
 void TLXSearchEdit::Loaded()
 {
     FLoaded = true;
-    setText(FDisplayValue);
+    ShowUnfocused();
 }
 
 void TLXSearchEdit::focusInEvent(QFocusEvent *event)
@@ -98,14 +106,14 @@ void TLXSearchEdit::focusOutEvent(QFocusEvent *event)
     // Blanks around a typed key are no part of it.
     const QString typed = text().trimmed();
     if (typed == FKeyValue) {
-        setText(FDisplayValue);
+        ShowUnfocused();
         return;
     }
     const QPointer<TLXSearchEdit> alive(this);
     setKeyValue(typed);
     if (!alive)
         return;
-    setText(FDisplayValue);
+    ShowUnfocused();
     emit keyTyped();
 }
 
@@ -125,7 +133,7 @@ void TLXSearchEdit::keyPressEvent(QKeyEvent *event)
 
 void TLXSearchEdit::Change()
 {
-    if (FLoaded && !hasFocus())
+    if (FLoaded && !FShowing && !hasFocus())
         FDisplayValue = text();
 }
 

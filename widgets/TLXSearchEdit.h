@@ -8,7 +8,8 @@ class QIcon;
 #include "widgets/TLXSearchEditConfig.h"
 
 // A line edit with a trailing search button that holds a record key and its description:
-// it shows the key while focused and the description otherwise. The button and F8 raise
+// it shows the key while focused and the description otherwise (the key itself while it has none:
+// a key no record answers for stays in sight, marked by its owner). The button and F8 raise
 // rightButtonClicked(); typing a new key and leaving the edit changes KeyValue and raises keyTyped(),
 // where an owner refreshes the description. Owns its config.
 class TLXSearchEdit final : public QLineEdit
@@ -57,11 +58,14 @@ protected:
 
 private:
     void Change();
+    // The description, or the key while there is no description.
+    void ShowUnfocused();
     bool HasRightButtonHandler() const;
 
     QString FKeyValue;
     QString FDisplayValue;
     bool FLoaded = false;
+    bool FShowing = false; // the edit itself is writing what it shows
     bool FSearchOnly = false;
     TLXSearchEditConfig *FConfig;
     QAction *FRightButton;

@@ -656,7 +656,7 @@ void tst_RecordBinding::typedLookupKeyBringsItsDescription_data()
     QTest::addColumn<int>("status"); // of the answer to "fornecedores/<key>"; 0: not asked
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown"); // the description, once the answer came
-    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("marked"); // then the edit shows the key itself, with the reason as its tool tip
 
     QTest::newRow("a known key") << "8" << "8" << 200 << QByteArray(R"({"id":8,"razao":"Beta SA"})") << "Beta SA" << false;
     QTest::newRow("blanks around the key") << " 8 " << "8" << 200 << QByteArray(R"({"id":8,"razao":"Beta SA"})")
@@ -670,8 +670,9 @@ void tst_RecordBinding::typedLookupKeyBringsItsDescription_data()
 }
 
 // A key the user types replaces the description shown at once, and the new key's description
-// comes from the server; the record holds the typed key. A key the server does not have shows
-// no description and marks the edit, until another key is given.
+// comes from the server; the record holds the typed key. A key the server does not have stays in
+// sight, marked with the reason, until another key is given; so does one whose description did
+// not come.
 void tst_RecordBinding::typedLookupKeyBringsItsDescription()
 {
     QFETCH(QString, typed);
@@ -691,14 +692,16 @@ void tst_RecordBinding::typedLookupKeyBringsItsDescription()
 
     TypeKey(fornecedor, typed);
     QCOMPARE(fornecedor->KeyValue(), key);
-    QCOMPARE(fornecedor->text(), QString()); // the old description is gone before any answer
+    QCOMPARE(fornecedor->text(), key); // the old description is gone before any answer
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"fornecedor":"%1"})").arg(key));
     if (status)
         QVERIFY(WaitForRequestsToEnd(1));
     QTest::qWait(20);
     QCOMPARE(fornecedor->DisplayValue(), shown);
-    QCOMPARE(fornecedor->text(), shown);
+    QCOMPARE(fornecedor->text(), shown.isEmpty() ? key : shown);
     QCOMPARE(TFieldMark::IsMarked(fornecedor), marked);
+    if (marked)
+        QCOMPARE(fornecedor->toolTip(), QStringLiteral("Nenhum registro tem este código."));
     QCOMPARE(FServer->RequestCount(), std::size_t(status ? 1 : 0));
     if (status)
         QCOMPARE(FServer->Requests().at(0).Target, path);

@@ -247,6 +247,46 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
     }
 
+    // The file holds what the grid shows: dates in the user's format, the names of options and
+    // looked-up records (each page waits for its names), and the keys behind the names in a column
+    // of their own. A key without a name is written as it is.
+    void fileHoldsWhatTheGridShows()
+    {
+        FServer.Script("GET", "/pedidos/filtros", {200, "[]"});
+        FServer.Script("GET", "/pedidos/campos/pesquisa",
+            {200,
+                R"([{"nome":"id","label":"Número","tipo":"long"},{"nome":"data","label":"Data","tipo":"string"},)"
+                R"({"nome":"cliente","label":"Cliente","tipo":"long"},{"nome":"tipo","label":"Tipo","tipo":"string"}])"});
+        FServer.Script("GET", "/pedidos/campos",
+            {200,
+                R"([{"nome":"data","label":"Data","tipo":"localdate"},)"
+                R"({"nome":"cliente","label":"Cliente","tipo":"long","resource":"clientes","type":"REMOTE","id":"id","displayField":"nome"},)"
+                R"({"nome":"tipo","label":"Tipo","tipo":"enum","values":[{"id":"F","descricao":"Pessoa física"}]}])"});
+        FServer.Script("GET", "/clientes/1", ScriptedAnswer(200, R"({"id":1,"nome":"Ana Souza"})", 300));
+        const std::string rows = R"({"content":[{"id":1,"data":"2024-01-31","cliente":1,"tipo":"F"},)"
+                                 R"({"id":2,"data":null,"cliente":2,"tipo":"J"}],"totalPages":1,"number":0})";
+        FServer.Script("GET", "/pedidos?size=10&page=0", {200, rows});
+        FServer.Script("GET", "/pedidos?size=100&page=0", {200, rows});
+        TfrmPesquisaPadrao window;
+        window.SetPath(QStringLiteral("pedidos"));
+        window.show();
+        QTRY_COMPARE(window.cdsPesquisa()->FieldCount(), 4);
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btPesquisar")), Qt::LeftButton);
+        QTRY_COMPARE(window.cdsPesquisa()->RecordCount(), 2);
+        // The record's fields came; the name of client 1 is still on its way.
+        const QAbstractItemModel *grid = window.findChild<QTableView *>(QStringLiteral("gridPesquisa"))->model();
+        QTRY_COMPARE(grid->index(0, 1).data().toString(), QStringLiteral("31/01/2024"));
+        window.Export(ExportFile());
+        QTRY_COMPARE_WITH_TIMEOUT(FBoxes.size(), 1, 10000);
+        QCOMPARE(FBoxes.front().Text, QStringLiteral("2 registros exportados para %1.").arg(ExportFile()));
+        QFile file(ExportFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString expected = QStringLiteral("Número;Data;Cliente;Cliente (código);Tipo;Tipo (código)\r\n"
+                                                "1;31/01/2024;Ana Souza;1;Pessoa física;F\r\n"
+                                                "2;;2;2;J;J\r\n");
+        QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + expected.toUtf8());
+    }
+
     // A page failing stops the export; the back-end's messages for the user say why, else its status.
     void failureInTheMiddleLeavesNoFile_data()
     {

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -177,10 +178,15 @@ private slots:
     void buildsFiltersColumnsAndKeys()
     {
         auto window = OpenWindow();
-        const QStringList requested{QString::fromStdString(FServer.Requests().at(0).Target),
-                                    QString::fromStdString(FServer.Requests().at(1).Target)};
-        QVERIFY(requested.contains(QStringLiteral("/clientes/filtros")));
-        QVERIFY(requested.contains(QStringLiteral("/clientes/campos/pesquisa")));
+        // Filters, columns and the record's fields, asked for at once (the last tell what the columns show).
+        QTRY_COMPARE(FServer.RequestCount(), size_t(3));
+        QStringList requested;
+        for (const std::string &target : Targets())
+            requested << QString::fromStdString(target);
+        requested.sort();
+        QCOMPARE(requested,
+            QStringList({QStringLiteral("/clientes/campos"), QStringLiteral("/clientes/campos/pesquisa"),
+                QStringLiteral("/clientes/filtros")}));
 
         // Filter inputs: free text, digits only, lookup.
         auto *nome = Child<QLineEdit>(*window, "nome");
@@ -254,10 +260,13 @@ private slots:
                                                     R"({"tipo":"String","label":"B"},)"
                                                     R"({"tipo":"String","label":"C","nome":"c"}])"});
         FServer.Script("GET", "/ruim/campos/pesquisa", {200, R"([{"tipo":"long","nome":"id","label":"Id"},{"tipo":"string"}])"});
+        // The record's fields that cannot be read are passed over.
+        FServer.Script(
+            "GET", "/ruim/campos", {200, R"([{"tipo":"enum","values":5},5,{"nome":"id","tipo":"enum","values":7}])"});
         TfrmPesquisaPadrao window;
         window.SetPath(QStringLiteral("ruim"));
         QTRY_VERIFY(Child<QLineEdit>(window, "a"));
-        QTRY_COMPARE(FServer.RequestCount(), size_t(2));
+        QTRY_COMPARE(FServer.RequestCount(), size_t(3)); // filters, columns and the record's fields
         QTest::qWait(100);
         QVERIFY(!Child<QLineEdit>(window, "c"));
         QCOMPARE(Child<TLXColumnPanel>(window, "panelFiltros")->findChildren<TLXColumnPanel *>().size(), 1);
@@ -483,6 +492,9 @@ private slots:
         auto window = OpenWindow();
         Click(*window, "btPesquisar");
         QTRY_COMPARE(Child<QLabel>(*window, "lblPagina")->text(), QStringLiteral("Página 1/0"));
+        const auto *nothingFound = Child<QLabel>(*window, "lblNenhumRegistro");
+        QVERIFY(nothingFound->isVisible());
+        QCOMPARE(nothingFound->text(), QStringLiteral("Nenhum registro encontrado."));
         for (const char *button : {"Button1", "Button2", "Button3", "Button4"})
             Click(*window, button);
         QTest::keyClick(Child<QLineEdit>(*window, "edtPagina"), Qt::Key_Return);
@@ -494,15 +506,90 @@ private slots:
         QTRY_COMPARE(PageTargets().size(), size_t(2));
         QCOMPARE(PageTargets()[1], std::string("/clientes?size=10&page=0"));
         QVERIFY(window->isVisible());
+
+        // A result with rows, and a search that fails, say nothing of an empty result.
+        FServer.Script("GET", "/clientes?size=10&page=0", {200, Page(1, 3, 0, 1)});
+        Click(*window, "btPesquisar");
+        QTRY_COMPARE(window->cdsPesquisa()->RecordCount(), 3);
+        QVERIFY(!nothingFound->isVisible());
+        FServer.Script("GET", "/clientes?size=10&page=0", {200, R"({"content":[],"totalPages":0,"number":0})"});
+        Click(*window, "btPesquisar");
+        QTRY_VERIFY(nothingFound->isVisible());
+        FServer.Script("GET", "/clientes?size=10&page=0", {500, "{}"});
+        Click(*window, "btPesquisar");
+        QTRY_VERIFY(!nothingFound->isVisible());
     }
 
-    void emptyPageBoxReportsAndLoadsNothing()
+    // What the page box holds when a paging control is used on the first of three pages: an empty
+    // box counts as page 1; a number too large for a page index is refused in Portuguese.
+    void pageBoxAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("control"); // a button's name, or "Enter" in the box
+        QTest::addColumn<QString>("loaded"); // the page asked for; empty: none
+        QTest::addColumn<QString>("message"); // the error box shown; empty: none
+
+        QTest::newRow("empty, >") << ""
+                                  << "Button4"
+                                  << "/clientes?size=10&page=1"
+                                  << "";
+        QTest::newRow("empty, >>") << ""
+                                   << "Button3"
+                                   << "/clientes?size=10&page=2"
+                                   << "";
+        QTest::newRow("empty, <") << ""
+                                  << "Button1"
+                                  << ""
+                                  << "";
+        QTest::newRow("empty, Enter") << ""
+                                      << "Enter"
+                                      << "/clientes?size=10&page=0"
+                                      << "";
+        QTest::newRow("too large, >") << "99999999999"
+                                      << "Button4"
+                                      << ""
+                                      << "\"99999999999\" não é um número de página.";
+    }
+
+    void pageBoxAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, control);
+        QFETCH(QString, loaded);
+        QFETCH(QString, message);
+        ScriptPages();
+        auto window = OpenWindow();
+        Click(*window, "btPesquisar");
+        QTRY_COMPARE(Child<QLabel>(*window, "lblPagina")->text(), QStringLiteral("Página 1/3"));
+        auto *box = Child<QLineEdit>(*window, "edtPagina");
+        box->clear();
+        QTest::keyClicks(box, typed);
+        if (control == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            Click(*window, control.toLatin1().constData());
+        if (!loaded.isEmpty())
+            QTRY_COMPARE(PageTargets().size(), size_t(2));
+        QTest::qWait(50);
+        QCOMPARE(PageTargets().size(), size_t(loaded.isEmpty() ? 1 : 2));
+        if (!loaded.isEmpty())
+            QCOMPARE(QString::fromStdString(PageTargets()[1]), loaded);
+        QCOMPARE(FBoxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(FBoxes[0].Text, message);
+            QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
+        }
+    }
+
+    // Before any search the empty box is page 1 of none: the paging controls load nothing and say
+    // nothing.
+    void emptyPageBoxBeforeAnySearchLoadsNothing()
     {
         auto window = OpenWindow();
-        Click(*window, "Button4");
-        QCOMPARE(FBoxes.size(), 1);
-        QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
-        QVERIFY(FBoxes[0].Text.contains(QStringLiteral("not a valid integer")));
+        for (const char *button : {"Button1", "Button2", "Button3", "Button4"})
+            Click(*window, button);
+        QTest::keyClick(Child<QLineEdit>(*window, "edtPagina"), Qt::Key_Return);
+        QVERIFY(FBoxes.isEmpty());
         QCOMPARE(PageTargets().size(), size_t(0));
     }
 
@@ -667,6 +754,85 @@ private slots:
         QCOMPARE(FBoxes[0].Text, QStringLiteral("Nenhuma url foi definada para essa pesquisa"));
         QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
         QVERIFY(FServer.Requests().empty());
+    }
+
+    // A column shows dates in the user's short format and the names of option and looked-up keys,
+    // learnt from the record's own fields or from the column's descriptor; the row keeps the value
+    // the server sent, and a value without a name shows as it is.
+    void columnsShowNamesAndDates_data()
+    {
+        QTest::addColumn<QString>("column"); // its descriptor in "campos/pesquisa"
+        QTest::addColumn<QString>("field"); // the record's field of that name in "campos"; empty: 404
+        QTest::addColumn<QString>("value"); // in the row, as JSON
+        QTest::addColumn<QString>("shown");
+
+        const QString textData = R"({"nome":"valor","label":"Valor","tipo":"string"})";
+        const QString longData = R"({"nome":"valor","label":"Valor","tipo":"long"})";
+        const QString dateField = R"({"nome":"valor","label":"Valor","tipo":"localdate"})";
+        const QString enumField
+            = R"({"nome":"valor","label":"Valor","tipo":"enum","values":)"
+              R"([{"id":"F","descricao":"Pessoa física"},{"id":"J","descricao":"Pessoa jurídica"}]})";
+        const QString lookupField = R"({"nome":"valor","label":"Valor","tipo":"long","resource":"clientes",)"
+                                    R"("type":"REMOTE","id":"id","displayField":"nome"})";
+        const QString localField = R"({"nome":"valor","label":"Valor","tipo":"string","resource":"root.entregas",)"
+                                   R"("type":"LOCAL","id":"codigo","displayField":"descricao"})";
+        QTest::newRow("a date") << textData << dateField << R"("2024-01-31")"
+                                << "31/01/2024";
+        QTest::newRow("a text that is no date") << textData << dateField << R"("ontem")"
+                                                << "ontem";
+        QTest::newRow("an option") << textData << enumField << R"("F")"
+                                   << "Pessoa física";
+        QTest::newRow("no such option") << textData << enumField << R"("X")"
+                                        << "X";
+        QTest::newRow("a looked-up record") << longData << lookupField << "1"
+                                            << "Ana Souza";
+        QTest::newRow("a record the server lacks") << longData << lookupField << "2"
+                                                   << "2";
+        QTest::newRow("a local resource") << textData << localField << R"("1")"
+                                          << "1";
+        QTest::newRow("no record fields") << textData << ""
+                                          << R"("2024-01-31")"
+                                          << "2024-01-31";
+        QTest::newRow("the column's own descriptor") << dateField << ""
+                                                     << R"("2024-01-31")"
+                                                     << "31/01/2024";
+        QTest::newRow("the column's own over the field's") << dateField << enumField << R"("2024-01-31")"
+                                                           << "31/01/2024";
+    }
+
+    void columnsShowNamesAndDates()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        FServer.Script("GET", "/pedidos/filtros", {200, "[]"});
+        FServer.Script("GET", "/pedidos/campos/pesquisa",
+            {200, QStringLiteral(R"([{"nome":"id","label":"Número","tipo":"long"},%1])").arg(column).toStdString()});
+        if (!field.isEmpty())
+            FServer.Script("GET", "/pedidos/campos", {200, QStringLiteral("[%1]").arg(field).toStdString()});
+        FServer.Script("GET", "/clientes/1", {200, R"({"id":1,"nome":"Ana Souza"})"});
+        FServer.Script("GET", "/pedidos?size=10&page=0",
+            {200,
+                QStringLiteral(R"({"content":[{"id":7,"valor":%1}],"totalPages":1,"number":0})")
+                    .arg(value)
+                    .toStdString()});
+        TfrmPesquisaPadrao window;
+        window.SetPath(QStringLiteral("pedidos"));
+        window.show();
+        QTRY_COMPARE(window.cdsPesquisa()->FieldCount(), 2);
+        Click(window, "btPesquisar");
+        QTRY_COMPARE(window.cdsPesquisa()->RecordCount(), 1);
+        const auto *grid = Child<QTableView>(window, "gridPesquisa");
+        QTRY_COMPARE(grid->model()->index(0, 1).data().toString(), shown);
+        QTest::qWait(50); // a name that does not come leaves the key
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), shown);
+        QCOMPARE(window.cdsPesquisa()->Fields(1)->AsString(), QString(value).remove(QLatin1Char('"')));
+        if (QTest::currentDataTag() == QLatin1String("a looked-up record"))
+            SaveToGallery(window, QStringLiteral("TfrmPesquisaPadrao-names"));
     }
 
     void pageBeforeColumnsShowsNothing()

@@ -172,6 +172,7 @@ void tst_TLXSearchEdit::textShownAfterWrites_data()
     QTest::newRow("key only") << QStringList{"k:7"} << "7" << 1;
     QTest::newRow("same key twice") << QStringList{"k:7", "k:7"} << "7" << 2;
     QTest::newRow("cleared") << QStringList{"k:7", "d:Pedro", "k:", "d:"} << "" << 2;
+    QTest::newRow("description taken away") << QStringList {"k:7", "d:Pedro", "d:"} << "7" << 1;
 }
 
 void tst_TLXSearchEdit::textShownAfterWrites()
@@ -269,6 +270,11 @@ void tst_TLXSearchEdit::loadedEditTakesTextAsDescription()
     focusEdit();
     QTest::keyClicks(edit, "9");
     QCOMPARE(edit->DisplayValue(), QString("Bia"));
+    // The key it shows while it has no description never becomes one.
+    leaveEdit();
+    edit->setDisplayValue(QString());
+    QCOMPARE(edit->text(), QString("9"));
+    QCOMPARE(edit->DisplayValue(), QString());
 }
 
 // A marked search edit shows it (its box included) and says why in its tool tip until the mark
