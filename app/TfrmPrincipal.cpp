@@ -450,6 +450,7 @@ void TfrmPrincipal::AddCloseBox(int tabIndex)
     button->setFixedSize(16, 16);
     button->setCursor(Qt::ArrowCursor);
     button->setToolTip(QStringLiteral("Fechar"));
+    button->setFocusPolicy(Qt::NoFocus); // Tab walks the screens' fields, not the tabs' close boxes (Ctrl+W closes)
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(button, &QToolButton::clicked, this, [this, button] {
         for (int i = 0; i < abas->count(); ++i)

@@ -45,6 +45,10 @@ TMessageResult TMessageBox::ShowModal(const TMessageBoxCall &call)
     if (call.Kind == TMessageKind::Question) {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // Every question the program asks is whether to lose something: a reflexive Enter or Esc
+        // keeps it.
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
     } else {
         box.setIcon(call.Kind == TMessageKind::Information ? QMessageBox::Information : QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);

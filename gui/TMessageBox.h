@@ -18,8 +18,9 @@ struct TMessageBoxCall
     QString Title;
 };
 
-// The program's modal message boxes, captioned "OK", "Sim" and "Não". Every box passes through one
-// handler, which tests replace so no test ever waits on a real modal window.
+// The program's modal message boxes, captioned "OK", "Sim" and "Não"; in a question "Não" is the
+// default button and the one Esc presses. Every box passes through one handler, which tests replace
+// so no test ever waits on a real modal window.
 class TMessageBox final
 {
 public:

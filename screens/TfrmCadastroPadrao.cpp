@@ -21,9 +21,11 @@
 #include "gui/TLayoutSettings.h"
 #include "screens/TfrmPesquisaPadrao.h"
 #include "screens/TfrmTabForm.h"
+#include "widgets/AddKeyedPage.h"
 #include "widgets/TFieldMark.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TPopupKeyGuard.h"
+#include "widgets/TToolKeyPriority.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -152,6 +154,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     setWindowTitle(QStringLiteral("CadastroPadrao"));
     setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
     TPopupKeyGuard::Install();
+    TToolKeyPriority::Claim(this); // the tool-bar keys act from every field, read-only ones too
     SetWhiteBackground(this);
     resize(603, 361);
 
@@ -171,7 +174,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     Splitter->setChildrenCollapsible(false);
     Tabs = new QTabWidget(Splitter);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    Tabs->addTab(BuildDadosPage(), QStringLiteral("Dados"));
+    AddKeyedPage(Tabs, BuildDadosPage(), QStringLiteral("Dados")); // Alt+D, and Alt+<letter> for the list pages
     Splitter->addWidget(Tabs);
     Splitter->addWidget(BuildDebugPane());
     Splitter->setStretchFactor(0, 1);
@@ -721,7 +724,7 @@ void TfrmCadastroPadrao::AddListPage(const TJson &descriptor)
     page->setObjectName(QStringLiteral("Tab_%1").arg(GetValueText(descriptor, "nome")));
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    Tabs->addTab(page, GetValueText(descriptor, "label"));
+    AddKeyedPage(Tabs, page, GetValueText(descriptor, "label"));
     QWidget *editor = CreateDetailListEditor(descriptor, page);
     if (!editor)
         return;
@@ -1104,6 +1107,8 @@ void TfrmCadastroPadrao::btAlterarClick()
 
 void TfrmCadastroPadrao::btDesistirClick()
 {
+    if (!ConfirmDiscard())
+        return;
     SetEstado(ceBloqueado);
     if (!FRegistro) {
         // Nothing was ever stored: what was typed goes, so that nothing unsaved looks stored.

@@ -26,6 +26,7 @@
 #include "widgets/TLXSearchEdit.h"
 #include "widgets/TLXSearchEditConfig.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFont>
 #include <QHeaderView>
@@ -161,6 +162,10 @@ TfrmTabForm::TfrmTabForm(QWidget *parent)
     BuildGrid();
     layout->addWidget(barraRegistros);
     layout->addWidget(gridRegistros, 1);
+    // The grid comes first in the tab order, so a page brought to front puts the cursor where
+    // Insert, Enter and Delete act.
+    setTabOrder(gridRegistros, btNovo);
+    setTabOrder(btNovo, btExcluir);
     BuildPopup();
     FormCreate();
 }
@@ -203,6 +208,21 @@ void TfrmTabForm::BuildGrid()
     gridRegistros->verticalHeader()->setVisible(true);
     new TRecordTableCursorBinder(gridRegistros->selectionModel(), cdsRegistros, this);
     connect(gridRegistros, &TLXDataGrid::gridDoubleClicked, this, [this] { ShowErrorsOf([this] { gridRegistrosDblClick(); }); });
+    AddGridKeys();
+}
+
+void TfrmTabForm::AddGridKeys()
+{
+    const auto addKeys = [this](const QList<QKeySequence> &keys, void (TfrmTabForm::*handler)()) {
+        auto *action = new QAction(gridRegistros);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        gridRegistros->addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { ShowErrorsOf([this, handler] { (this->*handler)(); }); });
+    };
+    addKeys({QKeySequence(Qt::Key_Insert)}, &TfrmTabForm::btNovoClick);
+    addKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TfrmTabForm::gridRegistrosDblClick);
+    addKeys({QKeySequence(Qt::Key_Delete)}, &TfrmTabForm::btExcluirClick);
 }
 
 void TfrmTabForm::BuildPopup()

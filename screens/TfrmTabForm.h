@@ -93,6 +93,9 @@ public:
 private:
     void BuildToolBar();
     void BuildGrid();
+    // With the focus on the grid: Insert adds a row, Enter edits the current one, Delete asks and
+    // removes it.
+    void AddGridKeys();
     void BuildPopup();
     void FormCreate();
     void panelEditShow();

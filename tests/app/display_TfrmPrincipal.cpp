@@ -140,6 +140,40 @@ private slots:
         QVERIFY(FBoxes.isEmpty());
     }
 
+    // Tab walks round the window without stopping on a tab's close box (Ctrl+W closes), and
+    // Ctrl+PgDn / Ctrl+PgUp switch screens from a field of a record too.
+    void keysWalkTheFieldsAndSwitchScreens()
+    {
+        const auto window = OpenWindow();
+        QVERIFY(window);
+        TfrmCadastroPadrao *fornecedores = ClickLink(*window, 0);
+        TfrmCadastroPadrao *veiculos = ClickLink(*window, 1);
+        QVERIFY(fornecedores && veiculos);
+        QWidget *start = QApplication::focusWidget();
+        QVERIFY(start);
+        QStringList walked;
+        for (int step = 0; step < 60; ++step) {
+            Type(window.get(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            walked << focused->objectName();
+            if (focused == start)
+                break;
+        }
+        QVERIFY2(QApplication::focusWidget() == start, qPrintable(walked.join(u',')));
+        QVERIFY2(!walked.contains(QStringLiteral("btFecharAba")), qPrintable(walked.join(u',')));
+
+        auto *nome = veiculos->findChild<QWidget *>(QStringLiteral("nome"));
+        nome->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(nome->hasFocus());
+        Type(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(window->CurrentScreen(), fornecedores);
+        QVERIFY(FocusInside(fornecedores));
+        Type(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(window->CurrentScreen(), veiculos);
+        QVERIFY(FBoxes.isEmpty());
+    }
+
     // Every caption shows whole while the bar has room, after the window was resized, whichever
     // tab is selected.
     void tabCaptionsShowWholeAfterAResize()

@@ -74,18 +74,29 @@ private slots:
     }
 
     // The real box (no handler): its buttons carry the program's own captions whatever translation
-    // Qt has loaded, and the pressed one gives the platform's result code. A timer presses the
-    // button once the box is up, and closes a box without it, so the test never waits on it.
+    // Qt has loaded, and the button pressed, or the one a key presses, gives the platform's result
+    // code. Every question asks whether to lose something: Enter and Esc answer "Não". A timer
+    // presses the button or the key once the box is up, and closes a box without it, so the test
+    // never waits on it.
     void realBoxCaptionsItsButtons_data()
     {
         QTest::addColumn<TMessageKind>("kind");
         QTest::addColumn<QStringList>("captions"); // sorted
-        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("press");        // a button's caption, else a key
+        QTest::addColumn<int>("key");
         QTest::addColumn<TMessageResult>("result");
-        QTest::newRow("error, OK") << TMessageKind::Error << QStringList{"OK"} << "OK" << TMessageResult::Ok;
-        QTest::newRow("information, OK") << TMessageKind::Information << QStringList{"OK"} << "OK" << TMessageResult::Ok;
-        QTest::newRow("question, Sim") << TMessageKind::Question << QStringList{"Não", "Sim"} << "Sim" << TMessageResult::Yes;
-        QTest::newRow("question, Não") << TMessageKind::Question << QStringList{"Não", "Sim"} << "Não" << TMessageResult::No;
+        QTest::newRow("error, OK") << TMessageKind::Error << QStringList{"OK"} << "OK" << 0 << TMessageResult::Ok;
+        QTest::newRow("information, OK") << TMessageKind::Information << QStringList{"OK"} << "OK" << 0 << TMessageResult::Ok;
+        QTest::newRow("information, Enter") << TMessageKind::Information << QStringList{"OK"} << "" << int(Qt::Key_Return)
+                                            << TMessageResult::Ok;
+        QTest::newRow("question, Sim") << TMessageKind::Question << QStringList{"Não", "Sim"} << "Sim" << 0 << TMessageResult::Yes;
+        QTest::newRow("question, Não") << TMessageKind::Question << QStringList{"Não", "Sim"} << "Não" << 0 << TMessageResult::No;
+        QTest::newRow("question, Enter") << TMessageKind::Question << QStringList{"Não", "Sim"} << "" << int(Qt::Key_Return)
+                                         << TMessageResult::No;
+        QTest::newRow("question, keypad Enter") << TMessageKind::Question << QStringList{"Não", "Sim"} << ""
+                                                << int(Qt::Key_Enter) << TMessageResult::No;
+        QTest::newRow("question, Esc") << TMessageKind::Question << QStringList{"Não", "Sim"} << "" << int(Qt::Key_Escape)
+                                       << TMessageResult::No;
     }
 
     void realBoxCaptionsItsButtons()
@@ -93,12 +104,14 @@ private slots:
         QFETCH(TMessageKind, kind);
         QFETCH(QStringList, captions);
         QFETCH(QString, press);
+        QFETCH(int, key);
         QFETCH(TMessageResult, result);
         TMessageBox::SetHandler({});
         TMarkingTranslator translation;
         QCoreApplication::installTranslator(&translation);
         const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&translation); });
         QStringList seen;
+        bool forced = false; // nothing pressed closed the box
         QTimer presser;
         presser.setInterval(10);
         connect(&presser, &QTimer::timeout, this, [&] {
@@ -112,15 +125,19 @@ private slots:
                 if (button->text() == press)
                     target = button;
             }
-            if (target)
+            if (key != 0)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key(key));
+            else if (target)
                 target->click();
-            else
+            forced = box->isVisible();
+            if (forced)
                 box->done(-1);
         });
         presser.start();
         const TMessageResult answer = ShowMessageBox(QStringLiteral("Deseja realmente excluir o registro?"), kind);
         seen.sort();
         QCOMPARE(seen, captions);
+        QVERIFY(!forced);
         QCOMPARE(answer, result);
     }
 

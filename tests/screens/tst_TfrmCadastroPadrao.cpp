@@ -306,7 +306,7 @@ private slots:
         QVERIFY(!screen.Registro());
         QVERIFY(!screen.Debug());
         QCOMPARE(screen.Tabs->count(), 1);
-        QCOMPARE(screen.Tabs->tabText(0), QStringLiteral("Dados"));
+        QCOMPARE(screen.Tabs->tabText(0), QStringLiteral("&Dados")); // Alt+D
         QCOMPARE(screen.panelCadastro->Columns(), 24);
         QStringList captions;
         for (QToolButton *button : {screen.btGravar, screen.btDesistir, screen.btNovo, screen.btAlterar,
@@ -343,7 +343,7 @@ private slots:
         QTest::newRow("empty array") << "[]"
                                      << ""
                                      << ""
-                                     << "Dados";
+                                     << "&Dados";
         QTest::newRow("groups and pages, any case")
             << R"([{"nome": "id", "label": "Código", "tipo": "long", "idField": true},
                   {"nome": "nome", "label": "Nome", "tipo": "String"},
@@ -355,19 +355,19 @@ private slots:
                   {"nome": "parcelas", "label": "Parcelas", "tipo": "list", "fields": []}])"
             << "id,nome,itens,ativo,parcelas"
             << "endereco:rua,ruaId"
-            << "Dados,Itens,Parcelas";
+            << "&Dados,&Itens,&Parcelas";
         QTest::newRow("object with resource is one field")
             << R"([{"nome": "cidade", "label": "Cidade", "tipo": "object", "resource": "cidades",
                     "type": "LOCAL", "id": "id", "displayField": "nome", "count": 2}])"
             << "cidade"
             << ""
-            << "Dados";
+            << "&Dados";
         QTest::newRow("descriptor without tipo stops the build")
             << R"([{"nome": "nome", "label": "Nome", "tipo": "string"}, {"nome": "x", "label": "X"},
                   {"nome": "depois", "label": "Depois", "tipo": "string"}])"
             << "nome"
             << ""
-            << "Dados";
+            << "&Dados";
     }
 
     void buildsFromDescriptors()
@@ -893,7 +893,8 @@ private slots:
         QCOMPARE(TextOf(*screen, QStringLiteral("nome")), QStringLiteral("Digitado"));
         QCOMPARE(screen->Estado(), ceEdicao);
         QVERIFY(screen->HasUnsavedChanges());
-        // "Desistir" puts the stored values back at once; its reload then says why it failed.
+        // "Desistir" (once the user agreed to drop the edit) puts the stored values back at once;
+        // its reload then says why it failed.
         screen->btDesistir->click();
         QCOMPARE(TextOf(*screen, QStringLiteral("nome")), QStringLiteral("Bia"));
         QVERIFY(AwaitAnswer(*screen, answers, 2));
@@ -908,7 +909,8 @@ private slots:
         for (const TMessageBoxCall &box : FBoxes)
             texts << box.Text;
         QCOMPARE(texts,
-            QStringList({noAnswer, noAnswer, QStringLiteral("Deseja excluir o registro?"), noAnswer, noAnswer}));
+            QStringList({noAnswer, TfrmCadastroPadrao::DiscardQuestion, noAnswer,
+                QStringLiteral("Deseja excluir o registro?"), noAnswer, noAnswer}));
     }
 
     void deleteAnswers_data()
@@ -1219,8 +1221,8 @@ private slots:
         }
     }
 
-    // "Desistir" on a record never saved goes back to the screen before "Novo": empty and
-    // locked, so typed values never look stored.
+    // "Desistir" on a record never saved, once the user agreed to drop what was typed, goes back
+    // to the screen before "Novo": empty and locked, so typed values never look stored.
     void desistirOnNewRecordEmptiesTheForm()
     {
         const auto screen = OpenScreen();
@@ -1235,7 +1237,8 @@ private slots:
         QCOMPARE(ButtonState(*screen), QStringLiteral("gdNaePB"));
         QCOMPARE(screen->IDValue(), QString());
         QCOMPARE(FServer->RequestCount(), 0u);
-        QVERIFY(FBoxes.isEmpty());
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes[0].Text, TfrmCadastroPadrao::DiscardQuestion);
     }
 
     // "Pesquisar" opens the search window on this screen's path and loads the row chosen there.
@@ -1733,6 +1736,55 @@ private slots:
             QVERIFY2(twin && TControlKind::IsLocked(twin), qPrintable(name));
             QVERIFY2(control->palette().cacheKey() == twin->palette().cacheKey(), qPrintable(name));
         }
+    }
+
+    // Esc is "Desistir": with changes not saved it asks the unsaved-changes question first, and
+    // "Não" keeps the edit as typed; with nothing changed it acts at once.
+    void escAsksBeforeDroppingChanges_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("typed"); // empty: nothing typed
+        QTest::addColumn<TMessageResult>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<TCadastroEstado>("estado");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("new, nothing typed") << false << "" << TMessageResult::Yes << false << ceBloqueado << "";
+        QTest::newRow("new, typed, Não") << false << "Digitado" << TMessageResult::No << true << ceEdicao << "Digitado";
+        QTest::newRow("new, typed, Sim") << false << "Digitado" << TMessageResult::Yes << true << ceBloqueado << "";
+        QTest::newRow("stored, unchanged") << true << "" << TMessageResult::Yes << false << ceBloqueado << "Bia";
+        QTest::newRow("stored, changed back") << true << "Bia" << TMessageResult::Yes << false << ceBloqueado << "Bia";
+        QTest::newRow("stored, changed, Não") << true << "Digitado" << TMessageResult::No << true << ceEdicao << "Digitado";
+        QTest::newRow("stored, changed, Sim") << true << "Digitado" << TMessageResult::Yes << true << ceBloqueado << "Bia";
+    }
+
+    void escAsksBeforeDroppingChanges()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, typed);
+        QFETCH(TMessageResult, answer);
+        QFETCH(bool, asked);
+        QFETCH(TCadastroEstado, estado);
+        QFETCH(QString, nome);
+        const auto screen = stored ? OpenRecord7() : OpenScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        (stored ? screen->btAlterar : screen->btNovo)->click();
+        auto *edit = screen->findChild<QLineEdit *>(QStringLiteral("nome"));
+        if (!typed.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        }
+        FBoxes.QuestionAnswer = answer;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(FBoxes.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(FBoxes[0].Text, TfrmCadastroPadrao::DiscardQuestion);
+            QCOMPARE(FBoxes[0].Kind, TMessageKind::Question);
+        }
+        QCOMPARE(screen->Estado(), estado);
+        QCOMPARE(edit->text(), nome);
+        QCOMPARE(screen->IDValue(), stored ? QStringLiteral("7") : QString());
     }
 
     void shortcutsFollowTheButtons()

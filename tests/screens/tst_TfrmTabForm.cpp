@@ -16,6 +16,7 @@
 #include "tests/support/MemberNames.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,28 +124,10 @@ void SetText(const TfrmTabForm &editor, const char *name, const QString &text)
     edit->setText(text);
 }
 
-// Runs action once the editor's pop-up is the modal window, from inside the loop ShowModal runs;
-// whatever the action leaves open is then cancelled, so a test never waits on the pop-up.
-// Returns the flag that tells whether the pop-up opened.
+// Runs action once the editor's pop-up is the modal window (see WhenModal).
 std::shared_ptr<bool> WhenPopupOpens(TfrmTabForm &editor, std::function<void(QDialog &)> action)
 {
-    auto opened = std::make_shared<bool>(false);
-    const QPointer<QDialog> form = editor.panelEdit->Form();
-    // Owned by the application, so that an action may destroy the editor with its pop-up.
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, form, [timer, form, opened, action = std::move(action)] {
-        if (!form || QApplication::activeModalWidget() != form)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *opened = true;
-        action(*form);
-        if (form && form->isVisible())
-            form->reject();
-    });
-    timer->start();
-    return opened;
+    return WhenModal(editor.panelEdit->Form(), std::move(action));
 }
 
 } // namespace
@@ -765,6 +748,56 @@ private slots:
         QCOMPARE(FEditor->Values().size(), 2u);
         QCOMPARE(Column(*FEditor, 1), (QStringList{"Caneta", "Borracha"}));
         QCOMPARE(FEditor->cdsRegistros->RecNo(), 2);
+    }
+
+    // The grid's keys, with the focus on it: Insert adds a row (the pop-up opens empty), Enter
+    // edits the current row, Delete asks (answered "Não", then "Sim") and removes it.
+    void gridKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("editedRow");      // the pop-up's ID, -2: no pop-up
+        QTest::addColumn<QString>("descricao");  // what the pop-up shows
+        QTest::addColumn<QStringList>("removed"); // the descriptions left after "Sim"
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << -1 << "" << QStringList();
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1 << "Lápis" << QStringList();
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 1 << "Lápis" << QStringList();
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << -2 << "" << QStringList{"Caneta", "Borracha"};
+    }
+
+    void gridKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, editedRow);
+        QFETCH(QString, descricao);
+        QFETCH(QStringList, removed);
+        FParent->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FParent.get()));
+        QTableView *grid = FEditor->gridRegistros;
+        grid->selectRow(1);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        int shownId = -2;
+        QString shown;
+        const auto opened = WhenPopupOpens(*FEditor, [&](QDialog &) {
+            shownId = FEditor->ID();
+            shown = Control<QLineEdit>(*FEditor, "descricao")->text();
+        });
+        FBoxes.QuestionAnswer = TMessageResult::No;
+        QTest::keyClick(grid, Qt::Key(key));
+        QCOMPARE(*opened, editedRow != -2);
+        QCOMPARE(shownId, editedRow);
+        QCOMPARE(shown, descricao);
+        if (removed.isEmpty()) {
+            QVERIFY(FBoxes.isEmpty());
+            QCOMPARE(FEditor->Values().size(), 3u);
+            return;
+        }
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes[0].Text, QStringLiteral("Deseja excluir o registro?"));
+        QCOMPARE(FEditor->Values().size(), 3u);
+        FBoxes.QuestionAnswer = TMessageResult::Yes;
+        QTest::keyClick(grid, Qt::Key(key));
+        QCOMPARE(Column(*FEditor, 1), removed);
     }
 
     void emptyGridIgnoresDeleteAndDoubleClick()
