@@ -337,7 +337,7 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                                            << "-0,25";
     QTest::newRow("pt_BR double, a dot typed for the comma") << ptBR << "double"
                                                              << "1.5"
-                                                             << "1,5"
+                                                             << "1.5"
                                                              << "1.5"
                                                              << "0.5"
                                                              << "0,5";
@@ -348,9 +348,9 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                                                     << R"("abc")"
                                                     << "abc";
     QTest::newRow("pt_BR long") << ptBR << "long"
-                                << "-1x2.3"
-                                << "-123"
-                                << "-123"
+                                << "-1x2.345"
+                                << "-12.345"
+                                << "-12345"
                                 << "9007199254740993"
                                 << "9007199254740993";
     QTest::newRow("C int") << c << "int"
@@ -361,8 +361,8 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                            << "42";
 }
 
-// Number fields take only what makes a number in the user's locale as it is typed, and save it in
-// the record's own form; a record's number is shown in the locale.
+// Number fields refuse characters that make no number in the user's locale, keep the rest as typed
+// and save it in the record's own form; a record's number is shown in the locale.
 void tst_RecordBinding::numbersInTheUserLocale()
 {
     QFETCH(QLocale, locale);
