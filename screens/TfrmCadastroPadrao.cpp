@@ -65,6 +65,7 @@ const QString kNoRecordToDelete = QStringLiteral("Nenhum reigistro para ser excl
 const QString kConfirmDelete = QStringLiteral("Deseja excluir o registro?");
 const QString kSaved = QStringLiteral("Registro gravado.");
 const QString kDeleted = QStringLiteral("Registro excluído.");
+const QString kUnreadable = QStringLiteral("O campo \"%1\" não pode ser gravado como está. %2");
 const QString kChangedOnServer = QStringLiteral(
     "Outro usuário gravou este registro depois que você o abriu. \"Recarregar\" mostra o registro gravado; "
     "o que você digitou fica na dica dos campos que mudarem.");
@@ -870,6 +871,8 @@ void TfrmCadastroPadrao::btGravarClick()
 {
     if (FPendingWrites > 0)
         return;
+    if (RefuseUnreadable())
+        return;
     if (!ValidarRegistro().isEmpty())
         return;
     bool cancel = false;
@@ -892,6 +895,17 @@ void TfrmCadastroPadrao::btGravarClick()
         lblRequest->setText(QStringLiteral("Request POST ") + FPath);
         THttpVerbs::Post(FPath, body, this, Answer(TRequestKind::Write, FPath, answer));
     }
+}
+
+bool TfrmCadastroPadrao::RefuseUnreadable()
+{
+    const TFieldEngine::TUnreadable unreadable = TFieldEngine::FindUnreadable(FFieldMap, &FObjects);
+    if (!unreadable.Control)
+        return false;
+    TFieldMark::Mark(unreadable.Control, unreadable.Problem);
+    unreadable.Control->setFocus();
+    ShowMessageBox(kUnreadable.arg(CaptionOf(unreadable.Control), unreadable.Problem), TMessageKind::Error);
+    return true;
 }
 
 void TfrmCadastroPadrao::SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer)
