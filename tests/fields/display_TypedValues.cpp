@@ -2,11 +2,13 @@
 // what the record holds, or stays on screen as typed, marked with the reason, and is found
 // unreadable before a save; nothing typed is rewritten or dropped without a mark.
 #include "fields/TFieldEngine.h"
+#include "tests/support/SaveToGallery.h"
 #include "widgets/TFieldMark.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDateEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -64,11 +66,12 @@ void display_TypedValues::init()
     FFields.clear();
     for (const TJson &descriptor : TJson::parse(kDescriptors))
         FFields << TFieldEngine::FillFields(FWindow.get(), descriptor);
-    FWindow->resize(400, 300);
-    FWindow->DoLayout();
+    FWindow->Loaded();
+    FWindow->resize(420, 200);
     FWindow->show();
     FWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    QTRY_VERIFY(FFields.last()->parentWidget()->y() > 100); // the rows are placed
 }
 
 void display_TypedValues::cleanup()
@@ -123,35 +126,49 @@ void display_TypedValues::typedAndLeftWithTab()
     const TFieldEngine::TUnreadable found = TFieldEngine::FindUnreadable(FFields);
     QCOMPARE(found.Control, unreadable ? control : nullptr);
     QCOMPARE(control->toolTip(), found.Problem);
+    if (unreadable)
+        SaveToGallery(*FWindow, QStringLiteral("fields_marked_") + field);
 }
 
 void display_TypedValues::refusedKeysMarkTheField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted"); // the text comes from the clipboard with the paste key
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reason"); // part of the mark's tool tip
-    QTest::newRow("a letter in a price") << "preco" << "12a" << "12" << "1.234,56";
-    QTest::newRow("a letter in a quantity") << "quantidade" << "3x" << "3" << "inteiros";
-    QTest::newRow("past the street's size") << "logradouro" << "Rua das Flores" << "Rua das Fl" << "no máximo 10 caracteres";
+    QTest::newRow("a letter in a price") << "preco" << "12a" << false << "12" << "1.234,56";
+    QTest::newRow("a letter in a quantity") << "quantidade" << "3x" << false << "3" << "inteiros";
+    QTest::newRow("past the street's size") << "logradouro" << "Rua das Flores" << false << "Rua das Fl"
+                                            << "no máximo 10 caracteres";
+    QTest::newRow("a street pasted past the size") << "logradouro" << "Rua das Flores" << true << "Rua das Fl"
+                                                   << "no máximo 10 caracteres";
+    QTest::newRow("a pasted price with a letter") << "preco" << "12a" << true << "" << "1.234,56";
 }
 
-// A key the field refuses leaves a mark saying why; the next change takes it away.
+// A key or a paste the field refuses, or a paste cut at the field's size, leaves a mark saying why;
+// the next change takes it away.
 void display_TypedValues::refusedKeysMarkTheField()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, shown);
     QFETCH(QString, reason);
     auto *edit = qobject_cast<QLineEdit *>(Field(field));
     QVERIFY(edit);
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
-    QTest::keyClicks(edit, typed);
+    if (pasted) {
+        QApplication::clipboard()->setText(typed);
+        QTest::keySequence(edit, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(edit, typed);
+    }
     QCOMPARE(edit->text(), shown);
     QTRY_VERIFY(TFieldMark::IsMarked(edit));
     QVERIFY2(edit->toolTip().contains(reason), qPrintable(edit->toolTip()));
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, edit->text().isEmpty() ? Qt::Key_1 : Qt::Key_Backspace);
     QVERIFY(!TFieldMark::IsMarked(edit));
 }
 
