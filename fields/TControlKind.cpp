@@ -1,6 +1,7 @@
 #include "fields/TControlKind.h"
 
 #include "fields/IDetailListEditor.h"
+#include "fields/TEditBoxMarks.h"
 #include "fields/TLookupDescription.h"
 #include "fields/TNumberText.h"
 #include "fields/TNumberValidator.h"
@@ -75,7 +76,7 @@ void WriteEditBox(QWidget *c, const TJson &m)
 {
     const QString text = JsonValueText(m);
     const TNumberValidator *number = NumberValidator(c);
-    As<QLineEdit>(c)->setText(number ? TNumberText::Shown(text, number->locale()) : text);
+    TEditBoxMarks::ShowWhole(As<QLineEdit>(c), number ? TNumberText::Shown(text, number->locale()) : text);
 }
 
 bool EditBoxEmpty(const QWidget *c) { return As<QLineEdit>(c)->text().isEmpty(); }

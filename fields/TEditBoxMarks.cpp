@@ -9,6 +9,7 @@
 namespace {
 
 const QString kTooLong = QStringLiteral("O campo aceita no máximo %1 caracteres.");
+const QString kStoredTooLong = QStringLiteral("O texto tem %1 caracteres; o campo aceita no máximo %2.");
 
 const TNumberValidator *NumberValidator(const QLineEdit *edit)
 {
@@ -17,8 +18,9 @@ const TNumberValidator *NumberValidator(const QLineEdit *edit)
 
 } // namespace
 
-TEditBoxMarks::TEditBoxMarks(QLineEdit *edit) : QObject(edit)
+TEditBoxMarks::TEditBoxMarks(QLineEdit *edit) : QObject(edit), FSize(edit->maxLength())
 {
+    connect(edit, &QLineEdit::textChanged, this, &TEditBoxMarks::FitLimit);
     // Queued: a paste cut at the field's size changes the text after the refusal, and a change
     // takes a mark away.
     connect(edit, &QLineEdit::inputRejected, this, &TEditBoxMarks::MarkRefused, Qt::QueuedConnection);
@@ -29,6 +31,22 @@ void TEditBoxMarks::Watch(QLineEdit *edit)
 {
     if (edit && !edit->findChild<TEditBoxMarks *>(QString(), Qt::FindDirectChildrenOnly))
         new TEditBoxMarks(edit);
+}
+
+void TEditBoxMarks::ShowWhole(QLineEdit *edit, const QString &text)
+{
+    const auto *marks = edit->findChild<TEditBoxMarks *>(QString(), Qt::FindDirectChildrenOnly);
+    const int size = marks ? marks->FSize : edit->maxLength();
+    edit->setMaxLength(qMax(size, int(text.size())));
+    edit->setText(text);
+    if (text.size() > size)
+        TFieldMark::Mark(edit, kStoredTooLong.arg(text.size()).arg(size));
+}
+
+void TEditBoxMarks::FitLimit()
+{
+    QLineEdit *edit = Edit();
+    edit->setMaxLength(qMax(FSize, int(edit->text().size())));
 }
 
 QLineEdit *TEditBoxMarks::Edit() const

@@ -103,6 +103,7 @@ private slots:
     void emptyDateMemberEmptiesTheEdit_data();
     void emptyDateMemberEmptiesTheEdit();
     void typedDateIsSavedAndEmptiedAgain();
+    void storedTextLongerThanTheFieldIsKeptWhole();
     void comboRemembersKeyUntilOptionsArrive();
     void comboKeyWithoutOptionClearsSelection();
     void loadErrorsStopAtTheControl_data();
@@ -426,6 +427,29 @@ void tst_RecordBinding::typedDateIsSavedAndEmptiedAgain()
     QCOMPARE(date->text().trimmed(), QString());
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"admissao":null})"));
     QCOMPARE(TFieldEngine::ValidarRequeridos({{date, true}}), date);
+}
+
+// A stored text longer than the field's size is shown and saved whole, marked; shortened, the field
+// takes its size again.
+void tst_RecordBinding::storedTextLongerThanTheFieldIsKeptWhole()
+{
+    auto *edit = qobject_cast<QLineEdit *>(TFieldEngine::FillFields(
+        FContainer.get(), Json(R"({"nome":"rua","label":"Rua","tipo":"string","tamanho":{"max":10}})")));
+    QVERIFY(edit);
+    const TFieldMap fields{edit};
+    TFieldEngine::LoadRecord(Json(R"({"rua":"Rua das Flores"})"), fields);
+    QCOMPARE(edit->text(), QStringLiteral("Rua das Flores"));
+    QVERIFY(TFieldMark::IsMarked(edit));
+    QCOMPARE(edit->toolTip(), QStringLiteral("O texto tem 14 caracteres; o campo aceita no máximo 10."));
+    QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"rua":"Rua das Flores"})"));
+    edit->end(false);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("Rua das F"));
+    QCOMPARE(edit->maxLength(), 10);
+    TFieldEngine::LoadRecord(Json(R"({"rua":"Rua A"})"), fields);
+    QVERIFY(!TFieldMark::IsMarked(edit));
+    QCOMPARE(edit->maxLength(), 10);
 }
 
 // A record loaded before the remote options arrive is saved with its key and shows it once they arrive.
