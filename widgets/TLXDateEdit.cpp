@@ -257,25 +257,28 @@ QString TLXDateEdit::EntryProblem() const
     return (named->isValid() ? kOutOfRange : kNoSuchDate).arg(text());
 }
 
-// Leaving the edit takes an entry that can be completed as its date; one that cannot stays as
-// typed and is marked with the reason (the edit would otherwise go blank, as if nothing was typed).
+// An entry that can be completed becomes the date; one that cannot stays as typed, marked with the
+// reason.
+void TLXDateEdit::TakeEntry()
+{
+    if (const QDate typed = EntryDate(); typed.isValid())
+        setDate(typed);
+    else
+        TFieldMark::Mark(this, EntryProblem());
+}
+
+// Leaving the edit takes the entry (the edit would otherwise go blank, as if nothing was typed).
 void TLXDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (!HasEntry()) {
-        QDateEdit::focusOutEvent(event);
-        return;
-    }
-    if (const QDate typed = EntryDate(); typed.isValid()) {
-        setDate(typed);
-        QDateEdit::focusOutEvent(event);
-        return;
-    }
-    const QString typed = text();
-    const QString problem = EntryProblem();
+    if (EntryDate().isValid())
+        TakeEntry(); // the date, before Qt reads the text
+    const QString kept = HasEntry() ? text() : QString();
     QDateEdit::focusOutEvent(event);
-    if (text() != typed)
-        RestoreEntry(typed);
-    TFieldMark::Mark(this, problem);
+    if (kept.isEmpty())
+        return;
+    if (text() != kept)
+        RestoreEntry(kept);
+    TakeEntry(); // marked
 }
 
 // Puts back an entry Qt replaced by the blank, quietly, as Qt itself shows a value: it is no change.
@@ -319,6 +322,15 @@ void TLXDateEdit::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && !IsEntering(text())) {
         clear();
         return;
+    }
+    // Enter takes an entry as leaving the edit does (Qt would put the blank back), and goes on to
+    // the window (a dialog's default button).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsEntering(text())) {
+        TakeEntry();
+        if (IsEntering(text())) {
+            event->ignore();
+            return;
+        }
     }
     if (StartsEntry(*event)) {
         lineEdit()->selectAll(); // the first character replaces the blank

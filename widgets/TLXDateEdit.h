@@ -59,6 +59,7 @@ private:
     QRegularExpressionMatch CompletedEntry() const;
     std::optional<QDate> NamedDate() const;
     void RestoreEntry(const QString &typed);
+    void TakeEntry();
     void InsertSeparatorFor(const QKeyEvent &event);
     void TypeFromCalendar(const QKeyEvent &event);
     void EnsureCalendar();

@@ -45,6 +45,8 @@ private slots:
     void refusedKeysMarkTheField_data();
     void refusedKeysMarkTheField();
     void markedDateKeepsItsTextUntilChanged();
+    void enterTakesADateAsLeavingDoes_data();
+    void enterTakesADateAsLeavingDoes();
 
 private:
     QWidget *Field(const QString &name) const { return FWindow->findChild<QWidget *>(name); }
@@ -187,6 +189,31 @@ void display_TypedValues::markedDateKeepsItsTextUntilChanged()
     QTest::keyClicks(date, QStringLiteral("985"));
     QVERIFY(!TFieldMark::IsMarked(date));
     QCOMPARE(date->date(), QDate(1985, 3, 15));
+}
+
+void display_TypedValues::enterTakesADateAsLeavingDoes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDate>("date"); // null: kept as typed, marked
+    QTest::newRow("two-digit year") << "15/03/85" << "15/03/1985" << QDate(1985, 3, 15);
+    QTest::newRow("one digit of the year") << "15/03/1" << "15/03/1" << QDate();
+}
+
+// Enter in a date being typed completes it or marks it, and never puts the blank back.
+void display_TypedValues::enterTakesADateAsLeavingDoes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    auto *edit = qobject_cast<TLXDateEdit *>(Field(QStringLiteral("nascimento")));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(TFieldMark::IsMarked(edit), date.isNull());
+    QCOMPARE(edit->date(), date.isNull() ? TLXDateEdit::EmptyDate() : date);
 }
 
 QTEST_MAIN(display_TypedValues)
