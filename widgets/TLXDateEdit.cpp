@@ -272,33 +272,35 @@ void TLXDateEdit::focusOutEvent(QFocusEvent *event)
 {
     if (EntryDate().isValid())
         TakeEntry(); // the date, before Qt reads the text
-    const QString kept = HasEntry() ? text() : QString();
-    QDateEdit::focusOutEvent(event);
-    if (kept.isEmpty())
-        return;
-    if (text() != kept)
-        RestoreEntry(kept);
-    TakeEntry(); // marked
+    if (KeepEntryThrough([this, event] { QDateEdit::focusOutEvent(event); }))
+        TakeEntry(); // marked
 }
 
-// Puts back an entry Qt replaced by the blank, quietly, as Qt itself shows a value: it is no change.
-void TLXDateEdit::RestoreEntry(const QString &typed)
-{
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(typed);
-}
-
-// Coming back to an entry that was kept finds it as it was left (Qt would show the blank again).
+// Coming back to an entry that was kept finds it as it was left, and so does showing the edit
+// again (another screen was in front): Qt would show the blank.
 void TLXDateEdit::focusInEvent(QFocusEvent *event)
 {
-    const QString typed = text();
-    const bool entry = HasEntry();
-    QDateEdit::focusInEvent(event);
-    if (entry && text() != typed) {
-        RestoreEntry(typed);
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-            lineEdit()->selectAll();
+    if (KeepEntryThrough([this, event] { QDateEdit::focusInEvent(event); })
+        && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        lineEdit()->selectAll();
+}
+
+void TLXDateEdit::showEvent(QShowEvent *event)
+{
+    KeepEntryThrough([this, event] { QDateEdit::showEvent(event); });
+}
+
+bool TLXDateEdit::KeepEntryThrough(const std::function<void()> &qtHandler)
+{
+    const QString kept = HasEntry() ? text() : QString();
+    qtHandler();
+    if (kept.isEmpty())
+        return false;
+    if (text() != kept) { // put back quietly, as Qt shows a value: it is no change
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(kept);
     }
+    return true;
 }
 
 // "0503" goes on as "05/03": a digit that no longer fits the day or the month brings the separator.

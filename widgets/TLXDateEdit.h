@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
@@ -12,6 +13,7 @@ class QFocusEvent;
 class QCalendarWidget;
 class QKeyEvent;
 class QMouseEvent;
+class QShowEvent;
 
 // A date edit that can hold no date: its minimum, shown blank. Typing into the blank edit starts a
 // plain entry in the locale's short format (dd/MM/yyyy under pt_BR), taken as soon as it is a whole
@@ -49,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -58,7 +61,9 @@ private:
     QValidator::State EntryState(const QString &text, QDate *date = nullptr) const;
     QRegularExpressionMatch CompletedEntry() const;
     std::optional<QDate> NamedDate() const;
-    void RestoreEntry(const QString &typed);
+    // Runs one of Qt's handlers that would put the blank back over an entry, and puts the entry
+    // back; true when there was an entry.
+    bool KeepEntryThrough(const std::function<void()> &qtHandler);
     void TakeEntry();
     void InsertSeparatorFor(const QKeyEvent &event);
     void TypeFromCalendar(const QKeyEvent &event);

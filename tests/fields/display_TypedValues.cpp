@@ -174,13 +174,18 @@ void display_TypedValues::refusedKeysMarkTheField()
     QVERIFY(!TFieldMark::IsMarked(edit));
 }
 
-// A date that cannot be read stays as typed when the user comes back to it, and the mark goes
-// with the first key that changes it.
+// A date that cannot be read stays as typed when its screen is shown again and when the user comes
+// back to it, and the mark goes with the first key that changes it.
 void display_TypedValues::markedDateKeepsItsTextUntilChanged()
 {
     auto *date = qobject_cast<TLXDateEdit *>(Field(QStringLiteral("nascimento")));
     TypeAndTab(date, QStringLiteral("15/03/1"));
     QVERIFY(TFieldMark::IsMarked(date));
+    QWidget *row = date->parentWidget(); // hidden and shown again, as a screen behind another tab is
+    row->hide();
+    row->show();
+    QTRY_VERIFY(date->isVisible());
+    QCOMPARE(date->text(), QStringLiteral("15/03/1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(date->hasFocus());
     QCOMPARE(date->text(), QStringLiteral("15/03/1"));
