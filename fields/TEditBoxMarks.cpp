@@ -43,10 +43,17 @@ void TEditBoxMarks::ShowWhole(QLineEdit *edit, const QString &text)
         TFieldMark::Mark(edit, kStoredTooLong.arg(text.size()).arg(size));
 }
 
+// Setting the length sets the text again (the cursor goes to the end): only on a change, with the
+// cursor put back.
 void TEditBoxMarks::FitLimit()
 {
     QLineEdit *edit = Edit();
-    edit->setMaxLength(qMax(FSize, int(edit->text().size())));
+    const int limit = qMax(FSize, int(edit->text().size()));
+    if (edit->maxLength() == limit)
+        return;
+    const int cursor = edit->cursorPosition();
+    edit->setMaxLength(limit);
+    edit->setCursorPosition(cursor);
 }
 
 QLineEdit *TEditBoxMarks::Edit() const

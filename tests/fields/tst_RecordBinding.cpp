@@ -442,11 +442,12 @@ void tst_RecordBinding::storedTextLongerThanTheFieldIsKeptWhole()
     QVERIFY(TFieldMark::IsMarked(edit));
     QCOMPARE(edit->toolTip(), QStringLiteral("O texto tem 14 caracteres; o campo aceita no máximo 10."));
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"rua":"Rua das Flores"})"));
-    edit->end(false);
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    QCOMPARE(edit->text(), QStringLiteral("Rua das F"));
+    edit->setCursorPosition(4); // after "Rua ", "das " is deleted
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("Rua Flores"));
     QCOMPARE(edit->maxLength(), 10);
+    QCOMPARE(edit->cursorPosition(), 4);
     TFieldEngine::LoadRecord(Json(R"({"rua":"Rua A"})"), fields);
     QVERIFY(!TFieldMark::IsMarked(edit));
     QCOMPARE(edit->maxLength(), 10);
