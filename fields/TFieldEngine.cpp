@@ -399,6 +399,11 @@ QWidget *TFieldEngine::ValidarRequeridos(const TRequiredMap &Values)
     return nullptr;
 }
 
+QString TFieldEngine::TUnreadable::Message(const QString &caption) const
+{
+    return QStringLiteral("O campo \"%1\" não pode ser gravado como está. %2").arg(caption, Problem);
+}
+
 TFieldEngine::TUnreadable TFieldEngine::FindUnreadable(const TFieldMap &FieldMap, const TGroupMap *Objects)
 {
     TUnreadable found;

@@ -64,6 +64,8 @@ public:
     {
         QWidget *Control = nullptr;
         QString Problem;
+        // What a refused save tells the user, naming the field by its caption.
+        QString Message(const QString &caption) const;
     };
     // The first such control of the field map, then of each group; no control when all can be saved.
     static TUnreadable FindUnreadable(const TFieldMap &FieldMap, const TGroupMap *Objects = nullptr);

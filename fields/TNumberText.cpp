@@ -19,8 +19,9 @@ QRegularExpression NumberPattern(const QLocale &locale)
     const QString group = QRegularExpression::escape(locale.groupSeparator());
     const QString decimal = QRegularExpression::escape(locale.decimalPoint());
     const QString minus = QRegularExpression::escape(locale.negativeSign());
-    return QRegularExpression(QStringLiteral("^(?<minus>%1)?(?<whole>[1-9]\\d{0,2}(%2\\d{3})+|\\d+)(?<decimal>%3(?<fraction>\\d*))?$")
-                                  .arg(minus, group, decimal));
+    return QRegularExpression(
+        QStringLiteral("^(?<minus>%1)?(?<whole>[1-9]\\d{0,2}(%2\\d{3})+|\\d+)(?<decimal>%3(?<fraction>\\d*))?$")
+            .arg(minus, group, decimal));
 }
 
 // A lone dot is a group separator only where one belongs: after one to three digits that do not

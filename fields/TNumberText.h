@@ -15,7 +15,7 @@ public:
     // The reading of a typed text: the record's form, or why the text is no number of the field.
     struct TReading
     {
-        QString Record;  // empty for an empty text
+        QString Record; // empty for an empty text
         QString Problem; // empty when the text is read
     };
 

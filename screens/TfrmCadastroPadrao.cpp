@@ -65,7 +65,6 @@ const QString kNoRecordToDelete = QStringLiteral("Nenhum reigistro para ser excl
 const QString kConfirmDelete = QStringLiteral("Deseja excluir o registro?");
 const QString kSaved = QStringLiteral("Registro gravado.");
 const QString kDeleted = QStringLiteral("Registro excluído.");
-const QString kUnreadable = QStringLiteral("O campo \"%1\" não pode ser gravado como está. %2");
 const QString kChangedOnServer = QStringLiteral(
     "Outro usuário gravou este registro depois que você o abriu. \"Recarregar\" mostra o registro gravado; "
     "o que você digitou fica na dica dos campos que mudarem.");
@@ -904,7 +903,7 @@ bool TfrmCadastroPadrao::RefuseUnreadable()
         return false;
     TFieldMark::Mark(unreadable.Control, unreadable.Problem);
     unreadable.Control->setFocus();
-    ShowMessageBox(kUnreadable.arg(CaptionOf(unreadable.Control), unreadable.Problem), TMessageKind::Error);
+    ShowMessageBox(unreadable.Message(CaptionOf(unreadable.Control)), TMessageKind::Error);
     return true;
 }
 

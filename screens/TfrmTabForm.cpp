@@ -51,7 +51,6 @@ namespace {
 
 const QString kConfirmDelete = QStringLiteral("Deseja excluir o registro?");
 const QString kGravarCaption = QStringLiteral("Gravar");
-const QString kUnreadable = QStringLiteral("O campo \"%1\" não pode ser gravado como está. %2");
 constexpr int kPanelPadding = 5;
 
 
@@ -635,8 +634,7 @@ void TfrmTabForm::btGravarClick()
     if (const TFieldEngine::TUnreadable unreadable = TFieldEngine::FindUnreadable(FFieldMap, &FObjects);
         unreadable.Control) {
         TFieldMark::Mark(unreadable.Control, unreadable.Problem);
-        TMessageBox::Show(
-            kUnreadable.arg(FieldCaption(unreadable.Control), unreadable.Problem), TMessageKind::Information, kGravarCaption);
+        TMessageBox::Show(unreadable.Message(FieldCaption(unreadable.Control)), TMessageKind::Information, kGravarCaption);
         unreadable.Control->setFocus();
         return;
     }
