@@ -1,7 +1,10 @@
 #include "fields/TControlKind.h"
 
 #include "fields/IDetailListEditor.h"
+#include "fields/TEditBoxMarks.h"
 #include "fields/TLookupDescription.h"
+#include "fields/TNumberText.h"
+#include "fields/TNumberValidator.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/SharedPalette.h"
 #include "widgets/TFieldMark.h"
@@ -10,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
@@ -56,32 +58,37 @@ void DisableReadably(QWidget *c, bool locked)
 }
 
 // ---- edit box: its text, saved as a string whatever the field's type. A number field (one with a
-// QDoubleValidator) shows its value in the validator's locale and saves it in the record's own
-// form ("1234.5"); text the locale cannot read is saved as typed.
+// TNumberValidator) shows its value in the user's locale and saves it in the record's own form
+// ("1234.5"); text that is no number of the field is saved as typed, and the screens refuse to
+// save it first (Problem).
 
-const QDoubleValidator *DecimalValidator(const QWidget *c)
+const TNumberValidator *NumberValidator(const QWidget *c)
 {
-    return qobject_cast<const QDoubleValidator *>(As<QLineEdit>(c)->validator());
+    return qobject_cast<const TNumberValidator *>(As<QLineEdit>(c)->validator());
 }
 
 bool IsEditBox(const QWidget *c) { return As<QLineEdit>(c) && !As<TLXSearchEdit>(c); }
 void ClearEditBox(QWidget *c) { As<QLineEdit>(c)->clear(); }
 
+QString EditBoxProblem(const QWidget *c)
+{
+    const TNumberValidator *number = NumberValidator(c);
+    return number ? number->Problem(As<QLineEdit>(c)->text()) : QString();
+}
+
 TJson ReadEditBox(const QWidget *c)
 {
     const QString text = As<QLineEdit>(c)->text();
-    bool isNumber = false;
-    const double value = DecimalValidator(c) ? DecimalValidator(c)->locale().toDouble(text, &isNumber) : 0;
-    return (isNumber ? QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest) : text).toStdString();
+    const TNumberValidator *number = NumberValidator(c);
+    const bool isNumber = number && number->Problem(text).isEmpty();
+    return (isNumber ? number->Record(text) : text).toStdString();
 }
 
 void WriteEditBox(QWidget *c, const TJson &m)
 {
     const QString text = JsonValueText(m);
-    bool isNumber = false;
-    const double value = DecimalValidator(c) ? QLocale::c().toDouble(text, &isNumber) : 0;
-    As<QLineEdit>(c)->setText(
-        isNumber ? DecimalValidator(c)->locale().toString(value, 'f', QLocale::FloatingPointShortest) : text);
+    const TNumberValidator *number = NumberValidator(c);
+    TEditBoxMarks::ShowWhole(As<QLineEdit>(c), number ? TNumberText::Shown(text, number->locale()) : text);
 }
 
 bool EditBoxEmpty(const QWidget *c) { return As<QLineEdit>(c)->text().isEmpty(); }
@@ -137,14 +144,23 @@ bool LookupEditEmpty(const QWidget *c) { return As<TLXSearchEdit>(c)->KeyValue()
 
 bool IsDateEdit(const QWidget *c) { return As<TLXDateEdit>(c); }
 void ClearDateEdit(QWidget *c) { As<TLXDateEdit>(c)->clear(); }
-bool DateEditEmpty(const QWidget *c) { return As<TLXDateEdit>(c)->IsEmpty(); }
+bool DateEditEmpty(const QWidget *c) { return As<TLXDateEdit>(c)->IsEmpty() && !As<TLXDateEdit>(c)->HasEntry(); }
 
+// A date being typed counts once it can be completed; one that cannot is saved as typed, never as
+// no date (the screens refuse to save it first: Problem).
 TJson ReadDateEdit(const QWidget *c)
 {
+    const auto *edit = As<TLXDateEdit>(c);
+    if (edit->HasEntry()) {
+        const QDate typed = edit->EntryDate();
+        return (typed.isValid() ? typed.toString(QStringLiteral("yyyy-MM-dd")) : edit->text()).toStdString();
+    }
     if (DateEditEmpty(c))
         return nullptr;
-    return As<TLXDateEdit>(c)->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    return edit->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
+
+QString DateEditProblem(const QWidget *c) { return As<TLXDateEdit>(c)->EntryProblem(); }
 
 // The record's text is read in its own fixed form, never through the user's date settings;
 // anything after the date (a time of day) is ignored.
@@ -215,15 +231,21 @@ TJson ReadDetailList(const QWidget *c) { return DetailList(c)->Values(); }
 void WriteDetailList(QWidget *c, const TJson &m) { DetailList(c)->SetValues(GetValueArray(m, QString())); }
 bool DetailListEmpty(const QWidget *) { return false; }
 
+QString NoProblem(const QWidget *) { return QString(); }
+
 constexpr TControlKind kKinds[] = {
-    {TControlKind::ckEditBox, IsEditBox, ClearEditBox, ReadEditBox, WriteEditBox, EditBoxEmpty, LockEditBox},
-    {TControlKind::ckCheckBox, IsCheckBox, ClearCheckBox, ReadCheckBox, WriteCheckBox, CheckBoxEmpty, DisableReadably},
+    {TControlKind::ckEditBox, IsEditBox, ClearEditBox, ReadEditBox, WriteEditBox, EditBoxEmpty, LockEditBox,
+        EditBoxProblem},
+    {TControlKind::ckCheckBox, IsCheckBox, ClearCheckBox, ReadCheckBox, WriteCheckBox, CheckBoxEmpty, DisableReadably,
+        NoProblem},
     {TControlKind::ckLookupEdit, IsLookupEdit, ClearLookupEdit, ReadLookupEdit, WriteLookupEdit, LookupEditEmpty,
-        DisableReadably},
-    {TControlKind::ckDateEdit, IsDateEdit, ClearDateEdit, ReadDateEdit, WriteDateEdit, DateEditEmpty, DisableReadably},
-    {TControlKind::ckComboBox, IsComboBox, ClearComboBox, ReadComboBox, WriteComboBox, ComboBoxEmpty, DisableReadably},
+        DisableReadably, NoProblem},
+    {TControlKind::ckDateEdit, IsDateEdit, ClearDateEdit, ReadDateEdit, WriteDateEdit, DateEditEmpty, DisableReadably,
+        DateEditProblem},
+    {TControlKind::ckComboBox, IsComboBox, ClearComboBox, ReadComboBox, WriteComboBox, ComboBoxEmpty, DisableReadably,
+        NoProblem},
     {TControlKind::ckDetailList, IsDetailList, ClearDetailList, ReadDetailList, WriteDetailList, DetailListEmpty,
-        DisableReadably},
+        DisableReadably, NoProblem},
 };
 
 } // namespace
@@ -252,6 +274,7 @@ void TControlKind::Clear(QWidget *control) const { FClear(control); }
 TJson TControlKind::Read(const QWidget *control) const { return FRead(control); }
 void TControlKind::Write(QWidget *control, const TJson &member) const { FWrite(control, member); }
 bool TControlKind::IsEmpty(const QWidget *control) const { return FIsEmpty(control); }
+QString TControlKind::Problem(const QWidget *control) const { return FProblem(control); }
 void TControlKind::Lock(QWidget *control, bool locked) const
 {
     FLock(control, locked);

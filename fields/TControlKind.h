@@ -8,7 +8,8 @@
 class QWidget;
 
 // Everything the field engine knows about one kind of input control: how to recognise it, empty
-// it, read its value into JSON, write a JSON member into it and judge it empty. The kinds form one
+// it, read its value into JSON, write a JSON member into it, judge it empty and say why its value
+// cannot be saved. The kinds form one
 // table that FillFields' callers, GetRecord, LoadRecord, LimparCampos and ValidarRequeridos share.
 class TControlKind final
 {
@@ -35,6 +36,9 @@ public:
     void Write(QWidget *control, const TJson &member) const;
     // True when a required control holds nothing; check boxes and detail lists never do.
     bool IsEmpty(const QWidget *control) const;
+    // Why what the control shows cannot be saved as it stands (a number field's text that is no
+    // number, a date typed that is no date); empty when it can.
+    QString Problem(const QWidget *control) const;
     // Locks or unlocks the control for a stored record. Edit boxes become read-only, so their
     // text stays selectable; the other kinds are disabled with their text kept as readable as
     // when enabled (lookups too: F8 would otherwise still choose another key).
@@ -48,10 +52,12 @@ public:
     using TWrite = void (*)(QWidget *, const TJson &);
     using TIsEmpty = bool (*)(const QWidget *);
     using TLock = void (*)(QWidget *, bool);
+    using TProblem = QString (*)(const QWidget *);
 
-    constexpr TControlKind(
-        TKind kind, TMatch match, TClear clear, TRead read, TWrite write, TIsEmpty isEmpty, TLock lock)
-        : FKind(kind), FMatch(match), FClear(clear), FRead(read), FWrite(write), FIsEmpty(isEmpty), FLock(lock)
+    constexpr TControlKind(TKind kind, TMatch match, TClear clear, TRead read, TWrite write, TIsEmpty isEmpty,
+        TLock lock, TProblem problem)
+        : FKind(kind), FMatch(match), FClear(clear), FRead(read), FWrite(write), FIsEmpty(isEmpty), FLock(lock),
+          FProblem(problem)
     { }
 
 private:
@@ -62,4 +68,5 @@ private:
     TWrite FWrite;
     TIsEmpty FIsEmpty;
     TLock FLock;
+    TProblem FProblem;
 };

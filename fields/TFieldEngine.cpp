@@ -2,7 +2,8 @@
 
 #include "gui/TIcons.h"
 #include "fields/TControlKind.h"
-#include "fields/TDecimalValidator.h"
+#include "fields/TEditBoxMarks.h"
+#include "fields/TNumberValidator.h"
 #include "fields/TLookupDescription.h"
 #include "fields/TResourceComboBox.h"
 #include "convert/TField.h"
@@ -19,8 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSet>
 
 #include <functional>
@@ -72,12 +71,8 @@ TResourceComboBox *NewCombo(TLXColumnPanel *row, const QString &name, const QStr
 
 // ---- controls by "tipo", for fields without "resource"
 
-QWidget *NewEditBox(TLXColumnPanel *row, const TJson &)
-{
-    return AddToRow(row, new QLineEdit(row));
-}
-
-QWidget *NewSizedEditBox(TLXColumnPanel *row, const TJson &item)
+// An edit box takes no more characters than the descriptor's "tamanho"."max", whatever its "tipo".
+QWidget *NewEditBox(TLXColumnPanel *row, const TJson &item)
 {
     auto *edit = AddToRow(row, new QLineEdit(row));
     if (Contains(item, "tamanho")) {
@@ -85,6 +80,7 @@ QWidget *NewSizedEditBox(TLXColumnPanel *row, const TJson &item)
         if (max > 0)
             edit->setMaxLength(max);
     }
+    TEditBoxMarks::Watch(edit);
     return edit;
 }
 
@@ -114,35 +110,24 @@ struct TTipoControl
 
 // Tried in this order; a "tipo" found in none ("list", "object", unknown) gets no control.
 const TTipoControl kTipoControls[] = {
-    {{QStringLiteral("long"), QStringLiteral("int"), QStringLiteral("float")}, NewEditBox},
-    {{QStringLiteral("string"), QStringLiteral("double")}, NewSizedEditBox},
+    {{QStringLiteral("long"), QStringLiteral("int"), QStringLiteral("float"), QStringLiteral("string"),
+         QStringLiteral("double")},
+        NewEditBox},
     {{QStringLiteral("boolean")}, NewCheckBox},
     {{QStringLiteral("localdate")}, NewDateEdit},
     {{QStringLiteral("enum")}, NewEnumCombo},
 };
 
-// ---- number fields refuse what is not a number as it is typed
+// ---- number fields take numbers of the user's locale (TNumberValidator)
 
 const QStringList kIntegerTipos = {QStringLiteral("long"), QStringLiteral("int")};
 const QStringList kDecimalTipos = {QStringLiteral("float"), QStringLiteral("double")};
 
-// Decimal numbers take TDecimalValidator, whose text always reads back as one number in the
-// user's locale (TControlKind converts it for the record).
-// Digits with an optional sign; wider than QIntValidator, which stops at 32 bits.
-QValidator *NewIntegerValidator(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,19}")), parent);
-}
-
 void AddNumberValidator(QWidget *control, const QString &tipo)
 {
     auto *edit = qobject_cast<QLineEdit *>(control);
-    if (!edit)
-        return;
-    if (kIntegerTipos.contains(tipo))
-        edit->setValidator(NewIntegerValidator(edit));
-    else if (kDecimalTipos.contains(tipo))
-        edit->setValidator(new TDecimalValidator(edit));
+    if (edit && (kIntegerTipos.contains(tipo) || kDecimalTipos.contains(tipo)))
+        edit->setValidator(new TNumberValidator(kIntegerTipos.contains(tipo), edit));
 }
 
 QWidget *NewTipoControl(TLXColumnPanel *row, const QString &tipo, const TJson &item)
@@ -412,6 +397,27 @@ QWidget *TFieldEngine::ValidarRequeridos(const TRequiredMap &Values)
             return control;
     }
     return nullptr;
+}
+
+QString TFieldEngine::TUnreadable::Message(const QString &caption) const
+{
+    return QStringLiteral("O campo \"%1\" não pode ser gravado como está. %2").arg(caption, Problem);
+}
+
+TFieldEngine::TUnreadable TFieldEngine::FindUnreadable(const TFieldMap &FieldMap, const TGroupMap *Objects)
+{
+    TUnreadable found;
+    ForEachBound(FieldMap, [&found](QWidget *control, const TControlKind &kind) {
+        if (!found.Control)
+            if (QString problem = kind.Problem(control); !problem.isEmpty())
+                found = {control, std::move(problem)};
+    });
+    if (found.Control || !Objects)
+        return found;
+    for (const TFieldMap &group : *Objects)
+        if (found = FindUnreadable(group); found.Control)
+            return found;
+    return found;
 }
 
 void TFieldEngine::AppendToFieldMap(TFieldMap &FieldMap, QWidget *Control)

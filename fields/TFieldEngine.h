@@ -3,6 +3,7 @@
 #include "fields/TFieldMap.h"
 #include "rest/JsonUtils.h"
 
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -57,4 +58,15 @@ public:
     static bool isObjectEmpty(const TJson &Value);
     // The first required control that holds nothing, or null.
     static QWidget *ValidarRequeridos(const TRequiredMap &Values);
+
+    // A control whose text cannot be saved as it shows, and why (TControlKind::Problem).
+    struct TUnreadable
+    {
+        QWidget *Control = nullptr;
+        QString Problem;
+        // What a refused save tells the user, naming the field by its caption.
+        QString Message(const QString &caption) const;
+    };
+    // The first such control of the field map, then of each group; no control when all can be saved.
+    static TUnreadable FindUnreadable(const TFieldMap &FieldMap, const TGroupMap *Objects = nullptr);
 };

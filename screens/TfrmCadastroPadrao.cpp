@@ -874,6 +874,8 @@ void TfrmCadastroPadrao::btGravarClick()
 {
     if (FPendingWrites > 0)
         return;
+    if (RefuseUnreadable())
+        return;
     if (!ValidarRegistro().isEmpty())
         return;
     bool cancel = false;
@@ -896,6 +898,17 @@ void TfrmCadastroPadrao::btGravarClick()
         lblRequest->setText(QStringLiteral("Request POST ") + FPath);
         THttpVerbs::Post(FPath, body, this, Answer(TRequestKind::Write, FPath, answer));
     }
+}
+
+bool TfrmCadastroPadrao::RefuseUnreadable()
+{
+    const TFieldEngine::TUnreadable unreadable = TFieldEngine::FindUnreadable(FFieldMap, &FObjects);
+    if (!unreadable.Control)
+        return false;
+    TFieldMark::Mark(unreadable.Control, unreadable.Problem);
+    unreadable.Control->setFocus();
+    ShowMessageBox(unreadable.Message(CaptionOf(unreadable.Control)), TMessageKind::Error);
+    return true;
 }
 
 void TfrmCadastroPadrao::SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer)

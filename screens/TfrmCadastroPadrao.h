@@ -197,6 +197,9 @@ private:
     // "mensagemDesenvolvedor", or by its caption in "mensagemUsuario".
     void MarkNamedFields(const TJson &error);
     void ClearMarks();
+    // A save is refused while a field shows text that cannot be saved as it stands: the field is
+    // marked and focused, and a message names it. True when it was refused.
+    bool RefuseUnreadable();
     // Every control of the field map and of the groups, in that order.
     QList<QWidget *> AllControls() const;
     // The top-level control of the record's "id": shown and sent, never typed into.

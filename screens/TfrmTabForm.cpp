@@ -15,12 +15,14 @@
 #include "convert/TRecordTableModel.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TKeyDescriptions.h"
+#include "fields/TNumberText.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "screens/AddObjectGroup.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
+#include "widgets/TFieldMark.h"
 #include "widgets/TLXDesignPanel.h"
 #include "widgets/TLXPanelForm.h"
 #include "widgets/TLXSearchEdit.h"
@@ -32,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -55,6 +58,11 @@ constexpr int kPanelPadding = 5;
 bool IsRequired(const TJson &descriptor)
 {
     return Contains(descriptor, "requerido") && GetValueBool(descriptor, QStringLiteral("requerido"));
+}
+
+bool IsDecimal(const QString &tipo)
+{
+    return tipo == QLatin1String("double") || tipo == QLatin1String("float");
 }
 
 bool IsGroup(const TJson &descriptor, const QString &tipo)
@@ -333,17 +341,21 @@ void TfrmTabForm::SetFields(const TJson &Value)
         delete row;
     cdsRegistros->Close();
     cdsRegistros->FieldDefs().Clear();
+    QStringList decimals;
     for (const TJson &descriptor : descriptors) {
         const QString tipo = GetValueText(descriptor, "tipo").toLower();
         const TColumnType &column = ColumnTypeOf(tipo);
         TFieldDef &def = cdsRegistros->FieldDefs().Add(GetValueText(descriptor, "nome"), column.Type, column.Size);
         def.DisplayLabel = GetValueText(descriptor, "label");
+        if (IsDecimal(tipo))
+            decimals << def.Name;
         if (IsGroup(descriptor, tipo))
             AddGroup(descriptor);
         else
             AddControl(descriptor, FFieldMap);
     }
     cdsRegistros->CreateDataSet();
+    ShowDecimalsInLocale(decimals);
     ShowNamesInKeyColumns();
     panelCadastro->DoLayout();
     ShowRows();
@@ -499,6 +511,17 @@ void TfrmTabForm::LoadLocalCombos()
         LoadLocalOptions(combo, record);
 }
 
+// ---- decimals in the user's form
+
+// A row entered in the pop-up holds its decimal in the record's form ("12.9"), a row loaded from the
+// server a number the table writes in the user's form: both show as the user writes them ("12,9").
+void TfrmTabForm::ShowDecimalsInLocale(const QStringList &columns)
+{
+    for (const QString &name : columns)
+        if (TField *field = cdsRegistros->FindField(name))
+            field->SetOnGetText([](const QString &text) { return TNumberText::Shown(text, QLocale()); });
+}
+
 // ---- names in the grid's key columns
 
 void TfrmTabForm::ShowNamesInKeyColumns()
@@ -628,6 +651,13 @@ void TfrmTabForm::gridRegistrosDblClick()
 
 void TfrmTabForm::btGravarClick()
 {
+    if (const TFieldEngine::TUnreadable unreadable = TFieldEngine::FindUnreadable(FFieldMap, &FObjects);
+        unreadable.Control) {
+        TFieldMark::Mark(unreadable.Control, unreadable.Problem);
+        TMessageBox::Show(unreadable.Message(FieldCaption(unreadable.Control)), TMessageKind::Information, kGravarCaption);
+        unreadable.Control->setFocus();
+        return;
+    }
     if (QWidget *empty = TFieldEngine::ValidarRequeridos(FRequeridos)) {
         const QString message = QStringLiteral("O campo \"%1\" é obrigatório.").arg(FieldCaption(empty));
         TMessageBox::Show(message, TMessageKind::Information, kGravarCaption);

@@ -126,6 +126,8 @@ private:
     void LoadLocalCombos();
     // The grid shows a combo or lookup column's keys as the names the pop-up shows for them.
     void ShowNamesInKeyColumns();
+    // The named decimal columns show their numbers in the user's form, whatever form the row holds.
+    void ShowDecimalsInLocale(const QStringList &columns);
     QWidget *KeyControlNamed(const QString &name) const;
     QString NameOfKey(const QWidget *control, const QString &key);
     TKeyDescriptions *DescriptionsOf(const QString &resource, const QString &displayField);

@@ -1,7 +1,22 @@
 #include "widgets/TFieldMark.h"
 
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QWidget>
+
+namespace {
+
+// The text a spin box shows: its own line edit, a direct child.
+QLineEdit *SpinBoxText(QWidget *control)
+{
+    return qobject_cast<QAbstractSpinBox *>(control)
+        ? control->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)
+        : nullptr;
+}
+
+} // namespace
 
 TFieldMark::TFieldMark(QWidget *control, const QString &why)
     : QObject(control),
@@ -16,10 +31,14 @@ TFieldMark::TFieldMark(QWidget *control, const QString &why)
     control->setPalette(palette);
     control->setAutoFillBackground(true);
     control->setToolTip(why);
-    // Any change of the value the control stands for takes the mark away.
+    // Any change of the value the control stands for takes the mark away; in a spin box (a date
+    // edit) a change of the text typed, which may not be its value yet, does too.
+    const QMetaMethod remove = metaObject()->method(metaObject()->indexOfMethod("Remove()"));
     const QMetaProperty value = control->metaObject()->userProperty();
     if (value.hasNotifySignal())
-        connect(control, value.notifySignal(), this, metaObject()->method(metaObject()->indexOfMethod("Remove()")));
+        connect(control, value.notifySignal(), this, remove);
+    if (QLineEdit *typed = SpinBoxText(control))
+        connect(typed, &QLineEdit::textChanged, this, &TFieldMark::Remove);
 }
 
 TFieldMark *TFieldMark::Of(const QWidget *control)
@@ -61,6 +80,8 @@ void TFieldMark::Remove()
     if (!control) // already taken away, its deletion pending
         return;
     disconnect(control, nullptr, this, nullptr);
+    if (QLineEdit *typed = SpinBoxText(control))
+        disconnect(typed, nullptr, this, nullptr);
     control->setPalette(FPalette);
     control->setAutoFillBackground(FAutoFill);
     control->setToolTip(FToolTip);

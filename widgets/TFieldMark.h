@@ -8,7 +8,7 @@ class QWidget;
 
 // Marks an input control that a message is about: a light red background and the message as its
 // tool tip, until the control's value changes (the notify signal of its user property) or the mark
-// is cleared. The mark is a child of the control and owns what it replaced, to put it back.
+// is cleared (in a spin box, such as a date edit, also when its text changes). The mark is a child of the control and owns what it replaced, to put it back.
 class TFieldMark final : public QObject
 {
     Q_OBJECT

@@ -99,7 +99,8 @@ void tst_FillFields::controlPerDescriptor_data()
     QTest::newRow("int") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"int"})") << "QLineEdit" << none;
     QTest::newRow("float") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"float"})") << "QLineEdit" << none;
     QTest::newRow("INT in capitals") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"INT"})") << "QLineEdit" << none;
-    QTest::newRow("long ignores tamanho") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"long","tamanho":{"max":5}})") << "QLineEdit" << none;
+    QTest::newRow("long tamanho 5") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"long","tamanho":{"max":5}})") << "QLineEdit" << 5;
+    QTest::newRow("float tamanho 8") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"float","tamanho":{"max":8}})") << "QLineEdit" << 8;
     QTest::newRow("string tamanho 60") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"string","tamanho":{"max":60}})") << "QLineEdit" << 60;
     QTest::newRow("string tamanho 0") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"string","tamanho":{"max":0}})") << "QLineEdit" << none;
     QTest::newRow("string without tamanho") << QByteArray(R"({"nome":"codigo","label":"Código","tipo":"String"})") << "QLineEdit" << none;

@@ -103,6 +103,7 @@ private slots:
     void emptyDateMemberEmptiesTheEdit_data();
     void emptyDateMemberEmptiesTheEdit();
     void typedDateIsSavedAndEmptiedAgain();
+    void storedTextLongerThanTheFieldIsKeptWhole();
     void comboRemembersKeyUntilOptionsArrive();
     void comboKeyWithoutOptionClearsSelection();
     void loadErrorsStopAtTheControl_data();
@@ -337,7 +338,7 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                                            << "-0,25";
     QTest::newRow("pt_BR double, a dot typed for the comma") << ptBR << "double"
                                                              << "1.5"
-                                                             << "1,5"
+                                                             << "1.5"
                                                              << "1.5"
                                                              << "0.5"
                                                              << "0,5";
@@ -348,9 +349,9 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                                                     << R"("abc")"
                                                     << "abc";
     QTest::newRow("pt_BR long") << ptBR << "long"
-                                << "-1x2.3"
-                                << "-123"
-                                << "-123"
+                                << "-1x2.345"
+                                << "-12.345"
+                                << "-12345"
                                 << "9007199254740993"
                                 << "9007199254740993";
     QTest::newRow("C int") << c << "int"
@@ -361,8 +362,8 @@ void tst_RecordBinding::numbersInTheUserLocale_data()
                            << "42";
 }
 
-// Number fields take only what makes a number in the user's locale as it is typed, and save it in
-// the record's own form; a record's number is shown in the locale.
+// Number fields refuse characters that make no number in the user's locale, keep the rest as typed
+// and save it in the record's own form; a record's number is shown in the locale.
 void tst_RecordBinding::numbersInTheUserLocale()
 {
     QFETCH(QLocale, locale);
@@ -426,6 +427,30 @@ void tst_RecordBinding::typedDateIsSavedAndEmptiedAgain()
     QCOMPARE(date->text().trimmed(), QString());
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"admissao":null})"));
     QCOMPARE(TFieldEngine::ValidarRequeridos({{date, true}}), date);
+}
+
+// A stored text longer than the field's size is shown and saved whole, marked; shortened, the field
+// takes its size again.
+void tst_RecordBinding::storedTextLongerThanTheFieldIsKeptWhole()
+{
+    auto *edit = qobject_cast<QLineEdit *>(TFieldEngine::FillFields(
+        FContainer.get(), Json(R"({"nome":"rua","label":"Rua","tipo":"string","tamanho":{"max":10}})")));
+    QVERIFY(edit);
+    const TFieldMap fields{edit};
+    TFieldEngine::LoadRecord(Json(R"({"rua":"Rua das Flores"})"), fields);
+    QCOMPARE(edit->text(), QStringLiteral("Rua das Flores"));
+    QVERIFY(TFieldMark::IsMarked(edit));
+    QCOMPARE(edit->toolTip(), QStringLiteral("O texto tem 14 caracteres; o campo aceita no máximo 10."));
+    QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"rua":"Rua das Flores"})"));
+    edit->setCursorPosition(4); // after "Rua ", "das " is deleted
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("Rua Flores"));
+    QCOMPARE(edit->maxLength(), 10);
+    QCOMPARE(edit->cursorPosition(), 4);
+    TFieldEngine::LoadRecord(Json(R"({"rua":"Rua A"})"), fields);
+    QVERIFY(!TFieldMark::IsMarked(edit));
+    QCOMPARE(edit->maxLength(), 10);
 }
 
 // A record loaded before the remote options arrive is saved with its key and shows it once they arrive.

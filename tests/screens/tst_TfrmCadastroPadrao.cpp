@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -771,6 +772,54 @@ private slots:
             QCOMPARE(FBoxes[0].Kind, kind);
         }
         QCOMPARE(screen.IDValue(), record ? QStringLiteral("7") : QString());
+    }
+
+    // Under pt_BR a number or date typed and saved without leaving its field travels as the record's
+    // form; one that cannot be read as it shows is never sent: the field is marked and named.
+    void typedValuesSavedOrRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");    // part of the body; null: nothing is sent
+        QTest::addColumn<QString>("message");
+        QTest::newRow("decimal with groups") << "salario" << "1.234,5" << "\"salario\":\"1234.5\"" << QString();
+        QTest::newRow("date, two-digit year") << "nascimento" << "15/03/85" << "\"nascimento\":\"1985-03-15\"" << QString();
+        QTest::newRow("decimal with a dot after the comma") << "salario" << "2,5.1" << QString()
+            << "O campo \"Salário\" não pode ser gravado como está. O campo aceita só números, por exemplo 1.234,56.";
+        QTest::newRow("date without its year's digits") << "nascimento" << "15/03/1" << QString()
+            << "O campo \"Nascimento\" não pode ser gravado como está. Data incompleta: escreva-a como dd/mm/aaaa.";
+    }
+
+    void typedValuesSavedOrRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // before the fields are made
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const auto screen = OpenScreen(kEveryKindCampos);
+        screen->btNovo->click();
+        QWidget *control = screen->findChild<QWidget *>(field);
+        control->setFocus();
+        QTest::keyClicks(control, typed);
+        FServer->Script("POST", "/pessoas", ScriptedAnswer(201, R"({"id": 7})"));
+        FServer->Script("GET", "/pessoas/7", ScriptedAnswer(200, kEveryKind7));
+        FServer->ClearRequests();
+        QSignalSpy answers(screen.get(), &TfrmCadastroPadrao::answerHandled);
+        screen->btGravarClick();
+        if (sent.isNull()) {
+            QTest::qWait(50);
+            QCOMPARE(FServer->RequestCount(), 0u);
+            QCOMPARE(FBoxes.size(), 1);
+            QCOMPARE(FBoxes[0].Text, message);
+            QVERIFY(TFieldMark::IsMarked(control));
+            QCOMPARE(screen->Estado(), ceEdicao);
+            return;
+        }
+        QVERIFY2(screen->edtRequest->toPlainText().contains(sent), qPrintable(screen->edtRequest->toPlainText()));
+        QVERIFY(AwaitAnswer(*screen, answers, 2));
+        QVERIFY(FBoxes.isEmpty());
     }
 
     // A save the server accepts but answers without a record to reload: the screen locks and

@@ -17,6 +17,7 @@
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "widgets/TFieldMark.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -681,6 +682,59 @@ private slots:
         QVERIFY(*opened);
         QCOMPARE(FEditor->Values().size(), 4u);
         QCOMPARE(FBoxes.size(), 1);
+    }
+
+    // Under pt_BR a row entered in the pop-up and a row the server sent show their decimals alike,
+    // and a value the pop-up cannot read as it shows keeps the pop-up open, marked and named.
+    void typedValuesUnderPtBR_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");    // the new row's cell; null: refused with the message
+        QTest::addColumn<QString>("message");
+        QTest::newRow("decimal") << "preco" << "12,9" << "12,9" << QString();
+        QTest::newRow("decimal with groups") << "preco" << "1.234,5" << "1234,5" << QString();
+        QTest::newRow("decimal, a dot for the comma") << "preco" << "12.9" << "12,9" << QString();
+        QTest::newRow("whole number with a decimal") << "quantidade" << "2,5" << QString()
+            << "O campo \"quantidade\" não pode ser gravado como está. O campo aceita só números inteiros, por exemplo 1.234.";
+        QTest::newRow("date without its year's digits") << "prazo" << "15/03/1" << QString()
+            << "O campo \"prazo\" não pode ser gravado como está. Data incompleta: escreva-a como dd/mm/aaaa.";
+    }
+
+    void typedValuesUnderPtBR()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // before the fields are made
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        TfrmTabForm editor(FParent.get());
+        editor.SetFields(Json(R"([{"nome": "preco", "label": "Preco", "tipo": "double"},
+                                  {"nome": "quantidade", "label": "Quantidade", "tipo": "long"},
+                                  {"nome": "prazo", "label": "Prazo", "tipo": "localdate"}])"));
+        editor.SetValues(Json(R"([{"preco": 12.9, "quantidade": 1, "prazo": "2024-03-05"}])"));
+        FParent->show();
+        const auto opened = WhenPopupOpens(editor, [&](QDialog &form) {
+            QWidget *control = editor.panelCadastro->findChild<QWidget *>(field);
+            control->setFocus();
+            QTest::keyClicks(control, typed);
+            editor.btGravar->click();
+            QCOMPARE(form.isVisible(), cell.isNull());
+            QCOMPARE(TFieldMark::IsMarked(control), cell.isNull());
+        });
+        editor.btNovoClick();
+        QVERIFY(*opened);
+        QCOMPARE(Cell(editor, 0, 0), QStringLiteral("12,9")); // as the server sent it
+        if (cell.isNull()) {
+            QCOMPARE(FBoxes.size(), 1);
+            QCOMPARE(FBoxes[0].Text, message);
+            QCOMPARE(editor.Values().size(), 1u);
+            return;
+        }
+        QVERIFY(FBoxes.isEmpty());
+        QCOMPARE(editor.Values().size(), 2u);
+        QCOMPARE(Cell(editor, 1, 0), cell);
     }
 
     // The pop-up is typed in from its first field: a blank typed at once is text (it used to press

@@ -1,4 +1,5 @@
 #include "widgets/TLXDateEdit.h"
+#include "widgets/TFieldMark.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -85,36 +86,53 @@ void tst_TLXDateEdit::typingIntoTheBlankEdit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // before leaving the edit
-    QTest::addColumn<QDate>("date");    // kept after leaving; null: the edit is blank again
+    QTest::addColumn<QDate>("date");    // after leaving; null: no date, the text stays as typed, marked
+    QTest::addColumn<QString>("left");  // the text after leaving
 
     const QDate march5(2024, 3, 5);
-    QTest::newRow("short format") << "05/03/2024" << "05/03/2024" << march5;
-    QTest::newRow("one-digit day and month") << "5/3/2024" << "05/03/2024" << march5;
-    QTest::newRow("digits only") << "05032024" << "05/03/2024" << march5;
-    QTest::newRow("letters refused") << "0a5/b03/2024" << "05/03/2024" << march5;
-    QTest::newRow("incomplete") << "05/03/20" << "05/03/20" << QDate();
-    QTest::newRow("no such day") << "31/02/2024" << "31/02/2024" << QDate();
-    QTest::newRow("before the first date") << "01/01/1800" << "01/01/1800" << QDate();
+    const int year = QDate::currentDate().year();
+    QTest::newRow("short format") << "05/03/2024" << "05/03/2024" << march5 << "05/03/2024";
+    QTest::newRow("one-digit day and month") << "5/3/2024" << "05/03/2024" << march5 << "05/03/2024";
+    QTest::newRow("digits only") << "05032024" << "05/03/2024" << march5 << "05/03/2024";
+    QTest::newRow("letters refused") << "0a5/b03/2024" << "05/03/2024" << march5 << "05/03/2024";
+    QTest::newRow("two-digit year") << "15/03/85" << "15/03/85" << QDate(1985, 3, 15) << "15/03/1985";
+    QTest::newRow("two-digit year of this century") << "05/03/24" << "05/03/24" << march5 << "05/03/2024";
+    QTest::newRow("no year") << "15/03" << "15/03" << QDate(year, 3, 15) << QDate(year, 3, 15).toString(u"dd/MM/yyyy");
+    QTest::newRow("one digit of the year") << "15/03/1" << "15/03/1" << QDate() << "15/03/1";
+    QTest::newRow("three digits of the year") << "15/03/198" << "15/03/198" << QDate() << "15/03/198";
+    QTest::newRow("a day alone") << "15" << "15" << QDate() << "15";
+    QTest::newRow("no such day") << "31/02/2024" << "31/02/2024" << QDate() << "31/02/2024";
+    QTest::newRow("before the first date") << "01/01/1800" << "01/01/1800" << QDate() << "01/01/1800";
 }
 
-// The blank edit takes a date typed in the locale's short format; what never becomes a whole
-// valid date leaves it blank, never a half-typed or made-up date.
+// The blank edit takes a date typed in the locale's short format; leaving it completes a short
+// year or a missing one, and what cannot be completed stays as typed, marked with the reason,
+// never a made-up date and never a blank.
 void tst_TLXDateEdit::typingIntoTheBlankEdit()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QDate, date);
+    QFETCH(QString, left);
 
     QTest::keyClicks(FEdit, typed);
     QCOMPARE(FEdit->text(), shown);
     Leave();
+    QCOMPARE(FEdit->text(), left);
+    QCOMPARE(TFieldMark::IsMarked(FEdit), date.isNull());
+    QCOMPARE(FEdit->EntryDate(), QDate());
     if (date.isNull()) {
         QVERIFY(FEdit->IsEmpty());
-        QCOMPARE(FEdit->date(), TLXDateEdit::EmptyDate());
+        QVERIFY(FEdit->HasEntry());
+        QVERIFY(!FEdit->EntryProblem().isEmpty());
+        QCOMPARE(FEdit->toolTip(), FEdit->EntryProblem());
+        FEdit->clear(); // emptied, as for a new record: blank, unmarked
         QCOMPARE(FEdit->text().trimmed(), QString());
+        QVERIFY(!FEdit->HasEntry());
+        QVERIFY(!TFieldMark::IsMarked(FEdit));
     } else {
         QCOMPARE(FEdit->date(), date);
-        QCOMPARE(FEdit->text(), shown);
+        QVERIFY(!FEdit->HasEntry());
     }
 }
 
