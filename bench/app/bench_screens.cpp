@@ -413,6 +413,15 @@ int main(int argc, char **argv)
     dmGlobal = new TdmGlobal(empty.filePath(QStringLiteral("config.ini")), &app);
     const bool quick = bench::QuickRun();
 
+    // First, so what the other rows leave behind (threads, caches, freed memory) does not count.
+    const int soakScreens = quick ? 30 : 1000;
+    const int soakWarmUp = quick ? 10 : 200;
+    const TSoak soak = MeasureSoak(soakScreens, soakWarmUp, 11);
+    bench::PrintRow("7s", "heap kept per screen over " + std::to_string(soakScreens) + " opens and closes, after the first "
+                              + std::to_string(soakWarmUp),
+                    bench::Format("%.3f KiB/screen", soak.KeptKiBPerScreen), "-", "-", "<= 0.1 KiB/screen",
+                    soak.Complete ? bench::Verdict(soak.KeptKiBPerScreen <= 0.1) : "ERROR");
+
     const int screens = quick ? 2 : 20;
     const TMemory memory = MeasureScreens(screens, quick ? 5 : 50);
     const double perScreenMb = memory.PerScreenKiB / 1024.0;
@@ -453,14 +462,6 @@ int main(int argc, char **argv)
         bench::PrintRatioRow("13", what, exporting.OursMs, exporting.LimitMs, "%.1f ms", 1.5);
     else
         bench::PrintRow("13", what, "-", "-", "-", "<= 1.50x", "ERROR (export incomplete)");
-    const int soakScreens = quick ? 30 : 1000;
-    const int soakWarmUp = quick ? 10 : 200;
-    const TSoak soak = MeasureSoak(soakScreens, soakWarmUp, 11);
-    bench::PrintRow("7s", "heap kept per screen over " + std::to_string(soakScreens) + " opens and closes, after the first "
-                              + std::to_string(soakWarmUp),
-                    bench::Format("%.3f KiB/screen", soak.KeptKiBPerScreen), "-", "-", "<= 0.1 KiB/screen",
-                    soak.Complete ? bench::Verdict(soak.KeptKiBPerScreen <= 0.1) : "ERROR");
-
     TRequestPool::Shutdown(2000);
     return 0;
 }

@@ -56,17 +56,22 @@ std::string cutFormatted(const std::string &answer)
     return text;
 }
 
-// The lines a server writes to its log, gathered from its serving threads.
+// The lines a server writes to its log, gathered from its serving threads. Gone before the server
+// (declared after it), it takes its sink back first: a line may still be written after an answer
+// went out, and the log's lock makes sure none is being written into it once that returns.
 class LogLines final
 {
 public:
-    explicit LogLines(ApiServer &server)
+    explicit LogLines(ApiServer &server) : m_server(server)
     {
         server.log().setSink([this](const std::string &line) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(line);
         });
     }
+    ~LogLines() { m_server.log().setSink([](const std::string &) { }); }
+    LogLines(const LogLines &) = delete;
+    LogLines &operator=(const LogLines &) = delete;
     // The first line that holds every one of parts, or empty.
     std::string find(const std::vector<std::string> &parts) const
     {
@@ -79,6 +84,7 @@ public:
     }
 
 private:
+    ApiServer &m_server;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
 };
