@@ -21,6 +21,7 @@
 #include "screens/TfrmPesquisaPadrao.h"
 #include "screens/TfrmTabForm.h"
 #include "widgets/TFieldMark.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TPopupKeyGuard.h"
 
@@ -868,6 +869,8 @@ void TfrmCadastroPadrao::ClearControls()
 
 void TfrmCadastroPadrao::btGravarClick()
 {
+    // Ctrl+S and the tool button leave the focus where it is: what is typed there counts.
+    TFocusedInput::Take(this);
     if (FPendingWrites > 0)
         return;
     if (!ValidarRegistro().isEmpty())

@@ -18,6 +18,7 @@
 #include "gui/TLayoutSettings.h"
 #include "screens/TSearchExport.h"
 #include "fields/TLookupDescription.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
@@ -323,6 +324,8 @@ void TfrmPesquisaPadrao::LoadPage(int page)
     // A page before the first does not exist: nothing to ask for.
     if (page < 0)
         return;
+    // Enter in a filter leaves the focus there: what is typed in it counts.
+    TFocusedInput::Take(this);
     // Only the latest page request is answered, so its query is the one of the page shown next.
     FAskedQuery = FilterQuery() + SortQuery();
     Request(TApiPaths::Page(FPath, page, FAskedQuery), FPageRequest, TAnswerKind::Object,
@@ -590,6 +593,7 @@ void TfrmPesquisaPadrao::btPesquisarClick()
 
 void TfrmPesquisaPadrao::btExportarClick()
 {
+    TFocusedInput::Take(this);
     if (FPath.isEmpty()) {
         ShowMessageBox(kNoPath, TMessageKind::Error);
         return;
