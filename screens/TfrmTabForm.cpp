@@ -18,6 +18,7 @@
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "screens/AddObjectGroup.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
@@ -357,6 +358,9 @@ void TfrmTabForm::SetValues(TJson &&Value)
     const bool isNull = Value.is_null();
     const bool isArray = Value.is_array();
     FValues = isArray ? std::move(Value) : TJson::array();
+    // Rows loaded anew: names that did not come last time are asked for once more.
+    for (TKeyDescriptions *descriptions : std::as_const(FKeyDescriptions))
+        descriptions->AskAgainForMissing();
     ShowRows();
     if (isNull)
         throw EDataSetConverterException("JSON Value Uninformed.");
@@ -608,6 +612,8 @@ void TfrmTabForm::gridRegistrosDblClick()
 
 void TfrmTabForm::btGravarClick()
 {
+    // Enter in a field means "Gravar" without leaving it: what is typed there counts.
+    TFocusedInput::Take(panelCadastro);
     if (QWidget *empty = TFieldEngine::ValidarRequeridos(FRequeridos)) {
         const QString message = QStringLiteral("O campo \"%1\" é obrigatório.").arg(FieldCaption(empty));
         TMessageBox::Show(message, TMessageKind::Information, kGravarCaption);

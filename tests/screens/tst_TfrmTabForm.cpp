@@ -13,6 +13,7 @@
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXPanelForm.h"
+#include "widgets/TLXSearchEdit.h"
 #include "tests/support/MemberNames.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
@@ -742,6 +743,74 @@ private slots:
         const TJson &saved = FEditor->Values()[row < 0 ? 3 : size_t(row)];
         QCOMPARE(saved["descricao"], TJson(" Regua"));
         QCOMPARE(saved["entrega"]["rua"], TJson("Rua E"));
+    }
+
+    // Enter in the pop-up means "Gravar" without leaving the field: a key typed into a lookup is
+    // the row's, not the one it held before, for a new row and for a row edited.
+    void popupSavesTheKeyTypedInALookup_data()
+    {
+        QTest::addColumn<int>("row"); // -1: a new row
+        QTest::newRow("new row") << -1;
+        QTest::newRow("row edited") << 0;
+    }
+
+    void popupSavesTheKeyTypedInALookup()
+    {
+        QFETCH(int, row);
+        FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
+        FServer->Script("GET", "/marcas/25", {200, R"({"id": 25, "nome": "Vinte e cinco"})"});
+        auto *editor = new TfrmTabForm(FParent.get());
+        editor->SetFields(Json(R"([{"nome": "marca", "label": "Marca", "tipo": "long", "resource": "marcas",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        editor->SetValues(Json(R"([{"marca": 5}])"));
+        FParent->show();
+        const auto opened = WhenPopupOpens(*editor, [editor](QDialog &form) {
+            auto *marca = Control<TLXSearchEdit>(*editor, "marca");
+            QCOMPARE(form.focusWidget(), marca);
+            marca->selectAll();
+            QTest::keyClicks(marca, QStringLiteral("25"));
+            QTest::keyClick(marca, Qt::Key_Return);
+            QVERIFY(!form.isVisible());
+        });
+        if (row < 0) {
+            editor->btNovoClick();
+        } else {
+            editor->gridRegistros->selectRow(row);
+            editor->gridRegistrosDblClick();
+        }
+        QVERIFY(*opened);
+        QCOMPARE(editor->Values().size(), row < 0 ? 2u : 1u);
+        QCOMPARE(JsonValueText(editor->Values().back()["marca"]), QStringLiteral("25"));
+        QVERIFY(FBoxes.isEmpty());
+    }
+
+    // A name the server could not give (an outage) is asked for again when the rows are loaded
+    // anew (a record saved and reloaded), once per load, not at every repaint.
+    void missingNamesAreAskedForOnTheNextLoad()
+    {
+        FServer->Script("GET", "/produtos/38", {503, "fora do ar"});
+        TfrmTabForm editor;
+        editor.SetFields(Json(R"([{"nome": "produto", "label": "Produto", "tipo": "long", "resource": "produtos",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        const TJson rows = Json(R"([{"produto": 38}])");
+        editor.SetValues(rows);
+        const auto asked = [this] {
+            std::size_t count = 0;
+            for (const TRecordedRequest &request : FServer->Requests())
+                count += request.Target == "/produtos/38";
+            return count;
+        };
+        QTRY_COMPARE(asked(), 1u);
+        QVERIFY(QTest::qWaitFor([] { return TRequestPool::Pool().activeThreadCount() == 0; }, 5000));
+        for (int repaint = 0; repaint < 3; ++repaint)
+            QCOMPARE(Cell(editor, 0, 0), QStringLiteral("38"));
+        QTest::qWait(20);
+        QCOMPARE(asked(), 1u);
+
+        FServer->Script("GET", "/produtos/38", {200, R"({"id": 38, "nome": "Café"})"});
+        editor.SetValues(rows);
+        QTRY_COMPARE(Cell(editor, 0, 0), QStringLiteral("Café"));
+        QCOMPARE(asked(), 2u);
     }
 
     void listButtonsSayWhatTheyDo()
