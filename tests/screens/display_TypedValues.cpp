@@ -6,6 +6,7 @@
 #include "screens/TfrmCadastroPadrao.h"
 #include "screens/TfrmPesquisaPadrao.h"
 #include "screens/TfrmTabForm.h"
+#include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXPanelForm.h"
@@ -190,6 +191,8 @@ private slots:
         combo->setFocus();
         Type(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(combo->view()->isVisible());
+        if (QTest::currentDataTag() == QByteArray("down"))
+            SaveToGallery(*combo->view()->window(), QStringLiteral("option-without-key"));
         for (const int key : keys)
             QTest::keyClick(combo->view(), Qt::Key(key));
         QTest::keyClick(combo->view(), Qt::Key_Return);
