@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -363,6 +364,52 @@ private slots:
                         tabs->setCurrentIndex(page);
             SaveToGallery(screen, QStringLiteral("detail-grid-names"));
         }
+    }
+
+    // An order of the sample back-end being edited: a delivery address added to it has no code
+    // until the order is saved, so an item's "Entrega" shows it greyed, saying why, and cannot
+    // take it; the stored address stays offered.
+    void deliveryNotSavedIsShownButNotOffered()
+    {
+        LoopbackServer server(true);
+        SystemConfig->Port = server.port();
+        const auto restore = qScopeGuard([this] { FServer->InstallAsSystemConfig(); });
+        TfrmCadastroPadrao screen;
+        screen.resize(800, 500);
+        screen.show();
+        QSignalSpy built(&screen, &TfrmCadastroPadrao::fieldsLoaded);
+        screen.SetPath(QStringLiteral("pedidos"));
+        QVERIFY(built.wait(5000));
+        screen.Load(1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.IDValue(), QStringLiteral("1"), 5000);
+        screen.btAlterarClick();
+        auto *entregas = screen.findChild<TfrmTabForm *>(QStringLiteral("entregas"));
+        auto *itens = screen.findChild<TfrmTabForm *>(QStringLiteral("itens"));
+        QVERIFY(entregas && itens);
+        const auto added = WhenPopupOpens(*entregas, [entregas](QDialog &) {
+            SetText(*entregas, "descricao", QStringLiteral("Obra nova"));
+            entregas->btGravarClick();
+        });
+        entregas->btNovoClick();
+        QVERIFY(*added);
+        QCOMPARE(JsonValueText(entregas->Values().back()["codigo"]), QString());
+
+        QStringList offered, refused;
+        const auto opened = WhenPopupOpens(*itens, [&](QDialog &) {
+            auto *entrega = Control<TResourceComboBox>(*itens, "entrega");
+            QVERIFY(entrega);
+            const auto *items = qobject_cast<const QStandardItemModel *>(entrega->model());
+            for (int row = 0; row < entrega->count(); ++row) {
+                const QStandardItem *item = items->item(row);
+                (item->isEnabled() ? offered : refused) << item->text();
+                if (!item->isEnabled())
+                    QCOMPARE(item->toolTip(), TResourceComboBox::NoKeyYet);
+            }
+        });
+        itens->btNovoClick();
+        QVERIFY(*opened);
+        QCOMPARE(offered, QStringList{"Principal"});
+        QCOMPARE(refused, QStringList{"Obra nova"});
     }
 
     void addingAppendsOneRow()
