@@ -2,10 +2,13 @@
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "rest/TRequestPool.h"
+#include "config/TSystemConfig.h"
+#include "tests/server/LoopbackServer.h"
 #include "tests/support/TTestServer.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "widgets/TLXColumnPanel.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -347,6 +350,39 @@ private slots:
         if (requests > 0)
             QCOMPARE(QString::fromStdString(FServer.Requests().at(0).Header("if-none-match")), ifNoneMatch);
         QCOMPARE(Texts(*combo), texts);
+    }
+
+    // The sample back-end: a category created while the list is loaded appears when the list is
+    // opened next; opened again with nothing changed, it is answered 304 and stays as it is.
+    void categoryCreatedMeanwhileAppearsWhenTheListOpens()
+    {
+        LoopbackServer server(true);
+        SystemConfig->Port = server.port();
+        const auto restore = qScopeGuard([this] { FServer.InstallAsSystemConfig(); });
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        QVERIFY(LoadAndWait(*combo));
+        const QStringList before = Texts(*combo);
+        QVERIFY(!before.isEmpty() && !before.contains(QStringLiteral("Aves")));
+        combo->SelectKey(combo->ValueAt(0)->KeyValue());
+        const QString chosen = combo->SelectedKey();
+        combo->show();
+
+        auto client = server.client();
+        QCOMPARE(client->Post("/categorias", R"({"nome": "Aves", "ativa": true})", "application/json")->status, 201);
+        QSignalSpy arrived(combo.get(), &TResourceComboBox::OptionsArrived);
+        combo->showPopup();
+        QVERIFY(arrived.wait(5000));
+        combo->hidePopup();
+        QVERIFY(Texts(*combo).contains(QStringLiteral("Aves")));
+        QCOMPARE(combo->count(), before.size() + 1);
+        QCOMPARE(combo->SelectedKey(), chosen);
+
+        combo->showPopup(); // nothing changed: 304, no new options
+        QVERIFY(!arrived.wait(500));
+        combo->hidePopup();
+        QCOMPARE(combo->count(), before.size() + 1);
+        QCOMPARE(combo->SelectedKey(), chosen);
+        QVERIFY(FBoxes.isEmpty());
     }
 
     void localComboRemembersKeysUntilItsArrayArrives()
