@@ -128,6 +128,8 @@ void TResourceComboBox::SelectKey(const QString &key)
     if (!FOptionsLoaded) {
         setCurrentIndex(-1);
         FPendingKey = key;
+        if (FLoadFailed) // a record loaded after an outage: its option may come now
+            Load();
         return;
     }
     FPendingKey.clear();

@@ -57,7 +57,7 @@ public:
     const TComboValue *SelectedValue() const;
     const TComboValue *ValueAt(int index) const;
     // Selects the first option with that key; none when no option matches. Before the options
-    // exist the key is remembered instead.
+    // exist the key is remembered instead, and options whose load failed are asked for again.
     void SelectKey(const QString &key);
     // The selected option's key; the remembered key while options are pending; "" otherwise.
     QString SelectedKey() const;
@@ -65,6 +65,8 @@ public:
     void ClearSelection();
     // True once options were supplied (fixed options count as supplied).
     bool OptionsLoaded() const { return FOptionsLoaded; }
+    // True while the last remote load has brought no options (no answer, a failure status).
+    bool LoadFailed() const { return FLoadFailed; }
 
     // The tool tip of an option that cannot be chosen because its key is not there yet.
     static inline const QString NoKeyYet

@@ -527,7 +527,7 @@ QString TfrmTabForm::NameOfKey(const QWidget *control, const QString &key)
         for (int index = 0; index < combo->count(); ++index)
             if (const TComboValue *option = combo->ValueAt(index); option && option->KeyValue() == key)
                 return option->DisplayValue();
-        const bool optionsToCome = combo->Params().empty() && !combo->OptionsLoaded();
+        const bool optionsToCome = combo->Params().empty() && !combo->OptionsLoaded() && !combo->LoadFailed();
         if (combo->ResourceType() != rtRemote || optionsToCome)
             return key;
         return DescriptionsOf(combo->Resource(), combo->DisplayField())->Of(key).value_or(key);

@@ -352,6 +352,23 @@ private slots:
         QCOMPARE(Texts(*combo), texts);
     }
 
+    // Options that did not come (an outage) are asked for again when a record's key is written,
+    // and that key is then chosen.
+    void failedOptionsAreAskedForWithTheNextRecord()
+    {
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        FServer.Script("GET", "/categorias", ScriptedAnswer(503, "fora do ar"));
+        combo->Load();
+        QTRY_VERIFY(combo->LoadFailed());
+        FServer.Script("GET", "/categorias", ScriptedAnswer(200, R"([{"id":2,"nome":"Bebidas"}])"));
+        QSignalSpy arrived(combo.get(), &TResourceComboBox::OptionsArrived);
+        combo->SelectKey(QStringLiteral("2"));
+        QCOMPARE(combo->SelectedKey(), QStringLiteral("2"));
+        QVERIFY(arrived.wait(5000));
+        QCOMPARE(combo->currentText(), QStringLiteral("Bebidas"));
+        QVERIFY(!combo->LoadFailed());
+    }
+
     // The sample back-end: a category created while the list is loaded appears when the list is
     // opened next; opened again with nothing changed, it is answered 304 and stays as it is.
     void categoryCreatedMeanwhileAppearsWhenTheListOpens()

@@ -279,6 +279,9 @@ private slots:
             "type": "LOCAL", "id": "codigo", "displayField": "descricao"})";
         QTest::newRow("remote combo, an option") << remote << QByteArray("2") << "Dois";
         QTest::newRow("remote combo, beyond its options") << remote << QByteArray("77") << "Setenta e sete";
+        const QByteArray failing = R"({"nome": "v", "label": "V", "tipo": "long", "resource": "falhas",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 3})";
+        QTest::newRow("remote combo, its options failed") << failing << QByteArray("7") << "Sete";
         QTest::newRow("lookup") << lookup << QByteArray("5") << "Cinco";
         QTest::newRow("lookup, key as text") << lookup << QByteArray(R"("5")") << "Cinco";
         QTest::newRow("lookup, key the server lacks") << lookup << QByteArray("6") << "6";
@@ -296,6 +299,8 @@ private slots:
         QFETCH(QString, shown);
         FServer->Script("GET", "/marcas?size=50&page=0", {200, R"([{"id": 1, "nome": "Um"}, {"id": 2, "nome": "Dois"}])"});
         FServer->Script("GET", "/marcas/77", {200, R"({"id": 77, "nome": "Setenta e sete"})"});
+        FServer->Script("GET", "/falhas?size=50&page=0", {503, "fora do ar"});
+        FServer->Script("GET", "/falhas/7", {200, R"({"id": 7, "nome": "Sete"})"});
         FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
         FServer->Script("GET", "/marcas/6", {404, R"({"mensagemUsuario": "Não encontrado"})"});
         FServer->Script("GET", "/marcas/SP%2FS%C3%A3o%20Paulo", {200, R"({"id": "SP/São Paulo", "nome": "Capital"})"});
