@@ -23,6 +23,13 @@ std::optional<QString> TKeyDescriptions::Of(const QString &key)
     return std::nullopt;
 }
 
+void TKeyDescriptions::AskAgainForMissing()
+{
+    for (const QString &key : std::as_const(FMissing))
+        FKnown.remove(key);
+    FMissing.clear();
+}
+
 void TKeyDescriptions::Take(const QString &key, const TRestResult &answer)
 {
     --FAsking;
@@ -30,16 +37,18 @@ void TKeyDescriptions::Take(const QString &key, const TRestResult &answer)
         if (FAsking == 0)
             emit Settled();
     });
-    // A key without a description keeps none; it is not asked for again.
+    // A key without a description keeps none until asked for again.
     const TJson *record = answer.Is(200) ? answer.Object() : nullptr;
     if (!record) {
         qCWarning(lcFields).noquote() << "no description of" << FResource << key << "came:" << answer.Status;
+        FMissing.insert(key);
         return;
     }
     try {
         FKnown.insert(key, GetValueText(*record, FDisplayField));
     } catch (const EJsonException &error) {
         qCWarning(lcFields).noquote() << "the description of" << FResource << key << "cannot be read:" << error.what();
+        FMissing.insert(key);
         return;
     }
     emit Arrived();

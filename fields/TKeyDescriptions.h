@@ -3,14 +3,17 @@
 #include "rest/TRestResult.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
 // The descriptions of keys of one resource, each asked of the server once ("<resource>/<key>",
-// its display member) without blocking, and kept while this lives. It is the context of its
-// requests: an answer that comes after it is gone does nothing. Owns the descriptions known.
+// its display member) without blocking, and kept while this lives; one that did not come is asked
+// for again only after AskAgainForMissing (a grid repaints often, an outage must not multiply
+// requests). It is the context of its requests: an answer that comes after it is gone does
+// nothing. Owns the descriptions known.
 class TKeyDescriptions final : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
     std::optional<QString> Of(const QString &key);
     // Some description asked for has not been answered yet.
     bool Asking() const { return FAsking > 0; }
+    // Keys whose description could not be had are asked for again by the next Of.
+    void AskAgainForMissing();
 
 signals:
     // A description came: what Of gives has changed.
@@ -37,4 +42,5 @@ private:
     QString FDisplayField;
     QHash<QString, std::optional<QString>> FKnown; // none while asked, or when it cannot be had
     int FAsking = 0; // requests not answered yet
+    QSet<QString> FMissing;                        // keys whose answer came without a description
 };

@@ -6,6 +6,7 @@
 #include "gui/TMessageBox.h"
 
 #include <QCollator>
+#include <QStandardItemModel>
 
 #include <optional>
 
@@ -21,6 +22,19 @@ const TJson *OptionsOf(const TRestResult &answer)
         return nullptr;
     const auto content = page->find("content");
     return content != page->end() && content->is_array() ? &*content : nullptr;
+}
+
+// The element of options whose key member reads as key; null when none does.
+const TJson *ElementWithKey(const TJson &options, const QString &keyField, const QString &key)
+{
+    if (!options.is_array())
+        return nullptr;
+    for (const TJson &element : options) {
+        const TJson *found = FindJsonValue(element, keyField);
+        if (found && !found->is_object() && !found->is_array() && JsonValueText(*found) == key)
+            return &element;
+    }
+    return nullptr;
 }
 
 const QCollator &DisplayOrder()
@@ -74,10 +88,25 @@ void TResourceComboBox::AddOption(const TComboValue &value)
     }
     FOptions.push_back(std::make_unique<TComboValue>(value));
     insertItem(low, value.DisplayValue(), QVariant::fromValue(int(FOptions.size() - 1)));
+    if (value.KeyValue().isEmpty())
+        RefuseChoiceOf(low);
     // Qt selects the first option put into an empty list. Taken back at once, so a fill never
     // selects, even one an element stops halfway, and choosing that option later is a change.
     if (noneSelected)
         setCurrentIndex(-1);
+}
+
+// An option without a key, chosen, would be saved as no choice at all: it is shown, not offered.
+void TResourceComboBox::RefuseChoiceOf(int index)
+{
+    const auto *items = qobject_cast<QStandardItemModel *>(model());
+    QStandardItem *item = items ? items->item(index) : nullptr;
+    if (!item) {
+        qCWarning(lcFields) << "the option" << itemText(index) << "of" << FResource << "has no key and stays offered";
+        return;
+    }
+    item->setEnabled(false);
+    item->setToolTip(NoKeyYet);
 }
 
 const TComboValue *TResourceComboBox::ValueAt(int index) const
@@ -99,10 +128,12 @@ void TResourceComboBox::SelectKey(const QString &key)
     if (!FOptionsLoaded) {
         setCurrentIndex(-1);
         FPendingKey = key;
+        if (FLoadFailed) // a record loaded after an outage: its option may come now
+            Load();
         return;
     }
     FPendingKey.clear();
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; i < count() && !key.isEmpty(); ++i) {
         if (ValueAt(i)->KeyValue() == key) {
             setCurrentIndex(i);
             return;
@@ -129,12 +160,68 @@ void TResourceComboBox::Load()
 {
     ClearOptions();
     FOptionsLoaded = false;
-    QString query;
+    FLoadFailed = false;
+    FOptionsVersion.clear();
+    FOptionsQuery.clear();
     for (const TResourceParam &param : FParams)
-        query += TApiPaths::QueryParam(param.Name, param.Value);
+        FOptionsQuery += TApiPaths::QueryParam(param.Name, param.Value);
     // A newer load replaces this one: its answer is then dropped.
-    THttpVerbs::Get(TApiPaths::ComboOptions(FResource, query), this,
+    THttpVerbs::Get(TApiPaths::ComboOptions(FResource, FOptionsQuery), this,
         FOptionsRequest.Replace([this](const TRestResult &answer) { ShowErrorsOf([&] { ApplyAnswer(answer); }); }));
+}
+
+void TResourceComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    if (FResourceType != rtRemote)
+        return;
+    if (FLoadFailed)
+        Load();
+    else if (FOptionsLoaded && !FOptionsVersion.isEmpty())
+        Revalidate();
+}
+
+// Without a version from the server the options are not asked for again: each opening would
+// fetch the whole list.
+void TResourceComboBox::Revalidate()
+{
+    THttpVerbs::Get(TApiPaths::ComboOptions(FResource, FOptionsQuery), this,
+        FOptionsRequest.Replace(
+            [this](const TRestResult &answer) { ShowErrorsOf([&] { ApplyRevalidation(answer); }); }),
+        FOptionsVersion);
+}
+
+void TResourceComboBox::ApplyRevalidation(const TRestResult &answer)
+{
+    if (answer.Is(304))
+        return;
+    const TJson *options = answer.Is(200) ? OptionsOf(answer) : nullptr;
+    if (!options) { // the options shown stay
+        qCWarning(lcFields) << "options of" << FResource << "could not be checked:" << answer.Status << answer.Error;
+        return;
+    }
+    FOptionsVersion = answer.ETag;
+    const QPointer<TResourceComboBox> self(this);
+    try {
+        Replace(*options);
+    } catch (const EJsonException &error) {
+        qCWarning(lcFields) << "options of" << FResource << "stopped:" << error.what();
+    }
+    if (self)
+        emit OptionsArrived();
+}
+
+void TResourceComboBox::Replace(const TJson &options)
+{
+    TJson kept = options;
+    const QString selected = SelectedKey();
+    if (const TComboValue *value = SelectedValue();
+        value && value->ObjctValue() && !ElementWithKey(options, FKeyField, selected))
+        kept.push_back(*value->ObjctValue());
+    FPendingKey = selected;
+    // The choice stays what it was: nothing that follows it (a dependent list, a change mark) hears of it.
+    const QSignalBlocker quiet(this);
+    Load(kept);
 }
 
 void TResourceComboBox::ApplyAnswer(const TRestResult &answer)
@@ -144,8 +231,12 @@ void TResourceComboBox::ApplyAnswer(const TRestResult &answer)
         return;
     }
     const TJson *options = answer.Is(200) ? OptionsOf(answer) : nullptr;
-    if (!options)
+    if (!options) { // asked for again when the list is opened
+        qCWarning(lcFields) << "options of" << FResource << "did not come:" << answer.Status << answer.Error;
+        FLoadFailed = true;
         return;
+    }
+    FOptionsVersion = answer.ETag;
     const QPointer<TResourceComboBox> self(this);
     try {
         Load(*options);

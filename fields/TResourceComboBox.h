@@ -15,7 +15,10 @@
 // A drop-down list whose options are records: fixed values, the first page of a resource (remote),
 // an array of the record being edited (local) or the nested array of another combo box's choice.
 // Options stay sorted by display text. A key asked for before the options exist is remembered and
-// selected when they arrive, so a record loaded early is saved with its references intact.
+// selected when they arrive, so a record loaded early is saved with its references intact. An
+// option without a key yet (an element of the record not saved) is shown but cannot be chosen;
+// its tool tip says why. Opening the list of a remote combo box asks whether its options changed
+// (a conditional request on the version the server named) and asks again for options that failed.
 class TResourceComboBox final : public QComboBox
 {
     Q_OBJECT
@@ -54,7 +57,7 @@ public:
     const TComboValue *SelectedValue() const;
     const TComboValue *ValueAt(int index) const;
     // Selects the first option with that key; none when no option matches. Before the options
-    // exist the key is remembered instead.
+    // exist the key is remembered instead, and options whose load failed are asked for again.
     void SelectKey(const QString &key);
     // The selected option's key; the remembered key while options are pending; "" otherwise.
     QString SelectedKey() const;
@@ -62,6 +65,15 @@ public:
     void ClearSelection();
     // True once options were supplied (fixed options count as supplied).
     bool OptionsLoaded() const { return FOptionsLoaded; }
+    // True while the last remote load has brought no options (no answer, a failure status).
+    bool LoadFailed() const { return FLoadFailed; }
+
+    // The tool tip of an option that cannot be chosen because its key is not there yet.
+    static inline const QString NoKeyYet
+        = QStringLiteral("Ainda sem código: grave o registro para poder escolher esta opção.");
+
+    // Opens the list; a remote combo box then asks the server whether its options changed.
+    void showPopup() override;
 
 signals:
     // Emitted after a remote load has filled the options on the GUI thread.
@@ -70,7 +82,13 @@ signals:
 private:
     void Change();
     void ClearOptions();
+    void RefuseChoiceOf(int index);
     void ApplyAnswer(const TRestResult &answer);
+    void Revalidate();
+    void ApplyRevalidation(const TRestResult &answer);
+    // Options from an answer that replaces those shown, the selected one kept even when the answer
+    // no longer has it.
+    void Replace(const TJson &options);
 
     TResourceType FResourceType = rtNone;
     QString FResource;
@@ -82,5 +100,8 @@ private:
     std::vector<std::unique_ptr<TComboValue>> FOptions; // item data holds the index into this
     QString FPendingKey;
     bool FOptionsLoaded = true;
+    bool FLoadFailed = false;     // the last remote load had no options for an answer
+    QString FOptionsQuery;        // the query of the last remote load
+    QByteArray FOptionsVersion;   // the version the server named for the options shown
     TLatestRequest FOptionsRequest;
 };

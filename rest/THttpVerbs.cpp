@@ -53,17 +53,24 @@ TChallenge ChallengeOf(const THttpResponse &response, const QString &url)
     return TChallenge::Of(challenges, url);
 }
 
+// The header that makes a request conditional on a version: a read asks for a version other than
+// the one held, a write is made over the one read.
+QByteArray ConditionOn(THttpVerbs::TVerb verb, const QByteArray &version)
+{
+    return (verb == THttpVerbs::TVerb::Get ? "If-None-Match: " : "If-Match: ") + version;
+}
+
 // One exchange with the back-end, signed in with the credentials given.
 THttpResponse Exchange(THttpVerbs::TVerb verb, const QString &url, const QByteArray &body, int timeoutMs,
-                       const QByteArray &ifMatch, const TCredentials &credentials)
+                       const QByteArray &version, const TCredentials &credentials)
 {
     const auto client = THttpVerbs::CreateRequest(credentials);
     client->ConnectTimeoutMs = timeoutMs;
     client->ResponseTimeoutMs = timeoutMs;
     if (verb != THttpVerbs::TVerb::Get)
         client->Accept = "application/json";
-    if (!ifMatch.isEmpty())
-        client->Headers.append("If-Match: " + ifMatch);
+    if (!version.isEmpty())
+        client->Headers.append(ConditionOn(verb, version));
     switch (verb) {
     case THttpVerbs::TVerb::Get: return client->Get(url);
     case THttpVerbs::TVerb::Post: return client->Post(url, body);
@@ -93,20 +100,20 @@ std::unique_ptr<THttpClient> THttpVerbs::CreateRequest(const TCredentials &Crede
 }
 
 TRestResult THttpVerbs::Perform(TVerb Verb, const QString &Path, const QByteArray &Body, int TimeoutMs,
-                                const QByteArray &IfMatch)
+                                const QByteArray &Version)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     const QString url = UrlOf(Path);
     // A refusal the user can answer repeats the request with what they give.
     TSignIn::TAttempt attempt = TSignIn::Current();
-    THttpResponse response = Exchange(Verb, url, Body, TimeoutMs, IfMatch, attempt.Credentials);
+    THttpResponse response = Exchange(Verb, url, Body, TimeoutMs, Version, attempt.Credentials);
     for (int repeats = 0; response.Status == 401 && repeats < MaxSignInRepeats; ++repeats) {
         const std::optional<TSignIn::TAttempt> next = TSignIn::AfterRefusal(attempt, ChallengeOf(response, url));
         if (!next)
             break;
         attempt = *next;
-        response = Exchange(Verb, url, Body, TimeoutMs, IfMatch, attempt.Credentials);
+        response = Exchange(Verb, url, Body, TimeoutMs, Version, attempt.Credentials);
     }
     TRestResult result = ResultOf(Verb, response);
     qCDebug(lcRequests).noquote() << MethodOf(Verb) << Path << result.Status << elapsed.elapsed() << "ms";
@@ -118,9 +125,9 @@ TRestResult THttpVerbs::GetSync(const QString &Path)
     return Perform(TVerb::Get, Path, {}, SyncTimeoutInUseMs);
 }
 
-void THttpVerbs::Get(const QString &Path, QObject *Context, THandler Handler)
+void THttpVerbs::Get(const QString &Path, QObject *Context, THandler Handler, const QByteArray &IfNoneMatch)
 {
-    Issue(TVerb::Get, Path, {}, Context, std::move(Handler));
+    Issue(TVerb::Get, Path, {}, Context, std::move(Handler), IfNoneMatch);
 }
 
 void THttpVerbs::Post(const QString &Path, const QString &Body, QObject *Context, THandler Handler)
@@ -140,14 +147,14 @@ void THttpVerbs::Delete(const QString &Path, QObject *Context, THandler Handler,
 }
 
 void THttpVerbs::Issue(TVerb Verb, const QString &Path, const QByteArray &Body, QObject *Context, THandler Handler,
-                       const QByteArray &IfMatch)
+                       const QByteArray &Version)
 {
     // Taken on the issuing (GUI) thread, so a context destroyed meanwhile is seen as gone.
     const QPointer<QObject> context(Context);
-    TRequestPool::Start([Verb, Path, Body, context, Handler = std::move(Handler), IfMatch] {
+    TRequestPool::Start([Verb, Path, Body, context, Handler = std::move(Handler), Version] {
         // An error here ends this request only; an exception leaving a pool task ends the program.
         try {
-            const TRestResult result = Perform(Verb, Path, Body, 0, IfMatch);
+            const TRestResult result = Perform(Verb, Path, Body, 0, Version);
             if (Handler)
                 TGuiSync::Run(context, [&] { Handler(result); });
         } catch (const std::exception &error) {

@@ -33,7 +33,9 @@ public:
     // How often one request is repeated after a 401: the user may correct a mistyped password once.
     static constexpr int MaxSignInRepeats = 2;
 
-    static void Get(const QString &Path, QObject *Context, THandler Handler);
+    // IfNoneMatch: the version (an ETag as an earlier GET answered it) the caller already holds;
+    // the server then answers 304, without a body, while it is still the current one.
+    static void Get(const QString &Path, QObject *Context, THandler Handler, const QByteArray &IfNoneMatch = {});
     static void Post(const QString &Path, const QString &Body, QObject *Context, THandler Handler);
     // IfMatch: the record version (an ETag as a GET answered it) the write is conditional on;
     // empty sends no If-Match and writes whatever is stored.
@@ -45,9 +47,10 @@ public:
     static TRestResult GetSync(const QString &Path);
     // The work of one request on the calling thread, read and parsed as the handlers get it
     // (TimeoutMs 0: none). The verbs run it on the pool and GetSync on the GUI thread; callers use
-    // those, the benchmarks measure it alone.
+    // those, the benchmarks measure it alone. Version: sent as If-None-Match with a GET, as
+    // If-Match with the other verbs; empty sends neither.
     static TRestResult Perform(TVerb Verb, const QString &Path, const QByteArray &Body = {}, int TimeoutMs = 0,
-                               const QByteArray &IfMatch = {});
+                               const QByteArray &Version = {});
 
     // A client for the back-end: JSON, the configuration's extra certificate authority, and the
     // credentials given (the session's by default).
@@ -56,5 +59,5 @@ public:
 
 private:
     static void Issue(TVerb Verb, const QString &Path, const QByteArray &Body, QObject *Context, THandler Handler,
-                      const QByteArray &IfMatch = {});
+                      const QByteArray &Version = {});
 };

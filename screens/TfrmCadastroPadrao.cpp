@@ -23,6 +23,7 @@
 #include "screens/TfrmTabForm.h"
 #include "widgets/AddKeyedPage.h"
 #include "widgets/TFieldMark.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TPopupKeyGuard.h"
 #include "widgets/TToolKeyPriority.h"
@@ -872,6 +873,8 @@ void TfrmCadastroPadrao::ClearControls()
 
 void TfrmCadastroPadrao::btGravarClick()
 {
+    // Ctrl+S and the tool button leave the focus where it is: what is typed there counts.
+    TFocusedInput::Take(this);
     if (FPendingWrites > 0)
         return;
     if (RefuseUnreadable())

@@ -19,6 +19,7 @@
 #include "screens/TSearchExport.h"
 #include "fields/TColumnTexts.h"
 #include "fields/TLookupDescription.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
@@ -383,6 +384,8 @@ void TfrmPesquisaPadrao::LoadPage(int page)
     // A page before the first does not exist: nothing to ask for.
     if (page < 0)
         return;
+    // Enter in a filter leaves the focus there: what is typed in it counts.
+    TFocusedInput::Take(this);
     // Only the latest page request is answered, so its query is the one of the page shown next.
     FAskedQuery = FilterQuery() + SortQuery();
     Request(TApiPaths::Page(FPath, page, FAskedQuery), FPageRequest, TAnswerKind::Object,
@@ -654,6 +657,7 @@ void TfrmPesquisaPadrao::btPesquisarClick()
 
 void TfrmPesquisaPadrao::btExportarClick()
 {
+    TFocusedInput::Take(this);
     if (FPath.isEmpty()) {
         ShowMessageBox(kNoPath, TMessageKind::Error);
         return;

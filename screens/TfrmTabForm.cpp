@@ -19,6 +19,7 @@
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "screens/AddObjectGroup.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
@@ -389,6 +390,9 @@ void TfrmTabForm::SetValues(TJson &&Value)
     const bool isNull = Value.is_null();
     const bool isArray = Value.is_array();
     FValues = isArray ? std::move(Value) : TJson::array();
+    // Rows loaded anew: names that did not come last time are asked for once more.
+    for (TKeyDescriptions *descriptions : std::as_const(FKeyDescriptions))
+        descriptions->AskAgainForMissing();
     ShowRows();
     if (isNull)
         throw EDataSetConverterException("JSON Value Uninformed.");
@@ -566,7 +570,7 @@ QString TfrmTabForm::NameOfKey(const QWidget *control, const QString &key)
         for (int index = 0; index < combo->count(); ++index)
             if (const TComboValue *option = combo->ValueAt(index); option && option->KeyValue() == key)
                 return option->DisplayValue();
-        const bool optionsToCome = combo->Params().empty() && !combo->OptionsLoaded();
+        const bool optionsToCome = combo->Params().empty() && !combo->OptionsLoaded() && !combo->LoadFailed();
         if (combo->ResourceType() != rtRemote || optionsToCome)
             return key;
         return DescriptionsOf(combo->Resource(), combo->DisplayField())->Of(key).value_or(key);
@@ -651,6 +655,8 @@ void TfrmTabForm::gridRegistrosDblClick()
 
 void TfrmTabForm::btGravarClick()
 {
+    // Enter in a field means "Gravar" without leaving it: what is typed there counts.
+    TFocusedInput::Take(panelCadastro);
     if (const TFieldEngine::TUnreadable unreadable = TFieldEngine::FindUnreadable(FFieldMap, &FObjects);
         unreadable.Control) {
         TFieldMark::Mark(unreadable.Control, unreadable.Problem);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -180,14 +182,9 @@ ApiError notFound(const std::string &what)
     return ApiError(404, "Registro não encontrado.", what + " não encontrado");
 }
 
-// Whether a write may go on over the stored version: always without If-Match; with it, when it is
-// "*" or lists the version's tag (a weak tag never allows a write).
-bool ifMatchAllows(const httplib::Request &request, long long version)
+// Whether a list of entity tags (an If-Match or If-None-Match header) is "*" or names the tag.
+bool headerNames(const std::string &header, const std::string &tag)
 {
-    if (!request.has_header("If-Match"))
-        return true;
-    const std::string header = request.get_header_value("If-Match");
-    const std::string tag = entityTag(version);
     for (size_t start = 0; start <= header.size();) {
         const size_t comma = header.find(',', start);
         const std::string item = trimmed(header.substr(start, comma == std::string::npos ? comma : comma - start));
@@ -198,6 +195,39 @@ bool ifMatchAllows(const httplib::Request &request, long long version)
         start = comma + 1;
     }
     return false;
+}
+
+// Whether a write may go on over the stored version: always without If-Match; with it, when it is
+// "*" or lists the version's tag (a weak tag never allows a write).
+bool ifMatchAllows(const httplib::Request &request, long long version)
+{
+    return !request.has_header("If-Match") || headerNames(request.get_header_value("If-Match"), entityTag(version));
+}
+
+// The entity tag of a list: a digest of its text (64-bit FNV-1a), the same for the same content
+// in every run, so unchanged lists need not travel again.
+std::string contentTag(const std::string &text)
+{
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const unsigned char c : text)
+        digest = (digest ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return "\"l" + std::string(hex) + "\"";
+}
+
+// A page of a list with its tag as ETag; 304 without the page when If-None-Match names that tag.
+void sendList(const httplib::Request &request, httplib::Response &response, const Json &page)
+{
+    const std::string text = page.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string tag = contentTag(text);
+    response.set_header("ETag", tag);
+    if (request.has_header("If-None-Match") && headerNames(request.get_header_value("If-None-Match"), tag)) {
+        response.status = 304;
+        return;
+    }
+    response.status = 200;
+    response.set_content(text, kJsonType);
 }
 
 // Refuses a write that does not say which version it was made over, when the server asks for one.
@@ -409,7 +439,7 @@ void ApiServer::routeResource(
 
     if (segments.size() == 1) {
         if (method == "GET")
-            return sendJson(response, 200, listPage(*definition, request, Json::object()));
+            return sendList(request, response, listPage(*definition, request, Json::object()));
         if (method == "POST")
             return sendStored(response, 201, save(*definition, request, 0));
         throw unknown();
@@ -447,7 +477,7 @@ void ApiServer::routeResource(
     if (second == "filtros")
         return sendJson(response, 200, definition->filtros);
     if (definition->consultas.contains(second))
-        return sendJson(response, 200, listPage(*definition, request, definition->consultas[second]));
+        return sendList(request, response, listPage(*definition, request, definition->consultas[second]));
     throw unknown();
 }
 

@@ -103,18 +103,31 @@ void TLXSearchEdit::focusInEvent(QFocusEvent *event)
 void TLXSearchEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    TakeKey(text());
+}
+
+bool TLXSearchEdit::TakeTypedKey()
+{
+    // Unfocused, the edit shows the description, not a key being typed.
+    return hasFocus() && TakeKey(text());
+}
+
+bool TLXSearchEdit::TakeKey(const QString &shown)
+{
     // Blanks around a typed key are no part of it.
-    const QString typed = text().trimmed();
-    if (typed == FKeyValue) {
-        ShowUnfocused();
-        return;
-    }
+    const QString typed = shown.trimmed();
+    const bool changed = typed != FKeyValue;
     const QPointer<TLXSearchEdit> alive(this);
-    setKeyValue(typed);
-    if (!alive)
-        return;
-    ShowUnfocused();
-    emit keyTyped();
+    if (changed) {
+        FKeyValue = typed;
+        emit keyChanged();
+    }
+    // A key taken on leaving is heard of once the edit shows the description (or the key) again.
+    if (alive && !hasFocus())
+        ShowUnfocused();
+    if (alive && changed)
+        emit keyTyped();
+    return changed;
 }
 
 void TLXSearchEdit::keyPressEvent(QKeyEvent *event)

@@ -10,8 +10,8 @@ class QIcon;
 // A line edit with a trailing search button that holds a record key and its description:
 // it shows the key while focused and the description otherwise (the key itself while it has none:
 // a key no record answers for stays in sight, marked by its owner). The button and F8 raise
-// rightButtonClicked(); typing a new key and leaving the edit changes KeyValue and raises keyTyped(),
-// where an owner refreshes the description. Owns its config.
+// rightButtonClicked(); typing a new key and leaving the edit (or TakeTypedKey) changes KeyValue and
+// raises keyTyped(), where an owner refreshes the description. Owns its config.
 class TLXSearchEdit final : public QLineEdit
 {
     Q_OBJECT
@@ -43,10 +43,16 @@ public:
     // Marks the edit as read from a stored description: text changes then become the description.
     void Loaded();
 
+    // While the edit has the focus, takes the key typed into it as leaving the edit would (KeyValue,
+    // keyChanged, keyTyped), so an action started from the keyboard reads what is shown. False
+    // when there was nothing new to take.
+    bool TakeTypedKey();
+
 signals:
     // KeyValue was written (also with the value it held).
     void keyChanged();
-    // The user typed a key other than the one held and left the edit; KeyValue holds it.
+    // The user typed a key other than the one held and left the edit (or it was taken while typed);
+    // KeyValue holds it.
     void keyTyped();
     // The search button was clicked, or F8 pressed while something listens.
     void rightButtonClicked();
@@ -60,6 +66,7 @@ private:
     void Change();
     // The description, or the key while there is no description.
     void ShowUnfocused();
+    bool TakeKey(const QString &shown);
     bool HasRightButtonHandler() const;
 
     QString FKeyValue;

@@ -2,12 +2,18 @@
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "rest/TRequestPool.h"
+#include "config/TSystemConfig.h"
+#include "tests/server/LoopbackServer.h"
 #include "tests/support/TTestServer.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "widgets/TLXColumnPanel.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -201,6 +207,199 @@ private slots:
         QVERIFY(arrived.wait(5000));
         QCOMPARE(combo->currentText(), QStringLiteral("Bahia"));
         QCOMPARE(combo->SelectedKey(), QStringLiteral("2"));
+    }
+
+    // Elements of the record not saved yet have no key: their options are shown, say why in their
+    // tool tip and cannot be chosen, neither by the keys nor by a record's empty key. Each row is
+    // one way of choosing, from no choice; the choice it ends on is that of a keyed option or none.
+    void optionsWithoutAKeyCannotBeChosen_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // pressed in order; 0 stands for SelectKey("")
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("down and up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << "1";
+        QTest::newRow("home") << QList<int>{Qt::Key_Home} << "1";
+        QTest::newRow("end, then up") << QList<int>{Qt::Key_End, Qt::Key_Up} << "1";
+        QTest::newRow("its first letter") << QList<int>{Qt::Key_N} << "";
+        QTest::newRow("a record without the key") << QList<int>{0} << "";
+    }
+
+    void optionsWithoutAKeyCannotBeChosen()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, chosen);
+        TResourceComboBox combo;
+        combo.SetKeyField(QStringLiteral("codigo"));
+        combo.SetDisplayField(QStringLiteral("descricao"));
+        combo.SetResourceType(rtLocal);
+        combo.Load(TJson::parse(R"([{"codigo": "", "descricao": "Nova"}, {"codigo": 1, "descricao": "Matriz"},
+            {"codigo": null, "descricao": "Obra"}])"));
+        combo.show();
+        QCOMPARE(Texts(combo), (QStringList{"Matriz", "Nova", "Obra"}));
+        const auto *items = qobject_cast<const QStandardItemModel *>(combo.model());
+        for (const int row : {1, 2}) {
+            QVERIFY(!items->item(row)->isEnabled());
+            QCOMPARE(items->item(row)->toolTip(), TResourceComboBox::NoKeyYet);
+        }
+        QVERIFY(items->item(0)->isEnabled());
+        QStringList visited;
+        connect(&combo, &QComboBox::currentIndexChanged, &combo, [&] { visited << combo.SelectedKey(); });
+        for (const int key : keys) {
+            if (key == 0)
+                combo.SelectKey(QString());
+            else
+                QTest::keyClick(&combo, Qt::Key(key));
+        }
+        QVERIFY2(!visited.contains(QString()) || chosen.isEmpty(), qPrintable(visited.join(u',')));
+        QCOMPARE(combo.SelectedKey(), chosen);
+        QCOMPARE(combo.currentIndex() < 0, chosen.isEmpty());
+    }
+
+    // Opening the list of a remote combo box asks whether its options changed, on the version the
+    // server named. The options then follow the answer; the choice stays, even when the server no
+    // longer lists it, and nothing that follows the choice hears of a change.
+    void openingTheListRevalidatesItsOptions_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("replaced"); // OptionsArrived told the owner
+        QTest::newRow("unchanged") << 304 << "" << QStringList{"Alimentos", "Bebidas"} << false;
+        QTest::newRow("a record created") << 200 << R"([{"id":1,"nome":"Alimentos"},{"id":3,"nome":"Aves"},)"
+                                                   R"({"id":2,"nome":"Bebidas"}])"
+                                          << QStringList{"Alimentos", "Aves", "Bebidas"} << true;
+        QTest::newRow("the choice gone") << 200 << R"({"content":[{"id":1,"nome":"Alimentos"}]})"
+                                         << QStringList{"Alimentos", "Bebidas"} << true;
+        QTest::newRow("server failing") << 500 << "falha" << QStringList{"Alimentos", "Bebidas"} << false;
+        QTest::newRow("a lying answer") << 200 << R"({"content": 5})" << QStringList{"Alimentos", "Bebidas"}
+                                        << false;
+    }
+
+    void openingTheListRevalidatesItsOptions()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, replaced);
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        TScriptedAnswer first = ScriptedAnswer(200, R"([{"id":2,"nome":"Bebidas"},{"id":1,"nome":"Alimentos"}])");
+        first.Headers.emplace("ETag", "\"v1\"");
+        FServer.Script("GET", "/categorias", first);
+        QVERIFY(LoadAndWait(*combo));
+        combo->SelectKey(QStringLiteral("2"));
+        combo->show();
+        QSignalSpy changed(combo.get(), &QComboBox::currentIndexChanged);
+        QSignalSpy arrived(combo.get(), &TResourceComboBox::OptionsArrived);
+
+        TScriptedAnswer second = ScriptedAnswer(status, body.toStdString());
+        second.Headers.emplace("ETag", "\"v2\"");
+        FServer.Script("GET", "/categorias", second);
+        FServer.ClearRequests();
+        combo->showPopup();
+        QVERIFY(FServer.WaitForRequests(1, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(TRequestPool::Pool().activeThreadCount(), 0, 5000);
+        QTest::qWait(20);
+        combo->hidePopup();
+        QCOMPARE(FServer.Requests().at(0).Header("if-none-match"), "\"v1\""s);
+        QCOMPARE(Texts(*combo), texts);
+        QCOMPARE(combo->SelectedKey(), QStringLiteral("2"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Bebidas"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(arrived.count(), replaced ? 1 : 0);
+        QVERIFY(FBoxes.isEmpty());
+    }
+
+    // A list the server named no version for is not asked for again on opening (a whole list each
+    // time); one that did not come is asked for in full.
+    void openingTheListAsksAgainOnlyWhenItHelps_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<std::size_t>("requests"); // on opening
+        QTest::addColumn<QString>("ifNoneMatch");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("with a version") << 200 << "\"v1\"" << std::size_t(1) << "\"v1\"" << QStringList{"Bebidas"};
+        QTest::newRow("without a version") << 200 << "" << std::size_t(0) << "" << QStringList{"Bebidas"};
+        QTest::newRow("failed") << 503 << "" << std::size_t(1) << "" << QStringList{"Bebidas"};
+    }
+
+    void openingTheListAsksAgainOnlyWhenItHelps()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, version);
+        QFETCH(std::size_t, requests);
+        QFETCH(QString, ifNoneMatch);
+        QFETCH(QStringList, texts);
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        TScriptedAnswer first = ScriptedAnswer(status, R"([{"id":2,"nome":"Bebidas"}])");
+        if (!version.isEmpty())
+            first.Headers.emplace("ETag", version.toStdString());
+        FServer.Script("GET", "/categorias", first);
+        combo->Load();
+        QVERIFY(FServer.WaitForRequests(1, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(TRequestPool::Pool().activeThreadCount(), 0, 5000);
+        QTest::qWait(20);
+        FServer.Script("GET", "/categorias", ScriptedAnswer(200, R"([{"id":2,"nome":"Bebidas"}])"));
+        FServer.ClearRequests();
+        combo->show();
+        combo->showPopup();
+        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(TRequestPool::Pool().activeThreadCount(), 0, 5000);
+        QTest::qWait(20);
+        combo->hidePopup();
+        QCOMPARE(FServer.RequestCount(), requests);
+        if (requests > 0)
+            QCOMPARE(QString::fromStdString(FServer.Requests().at(0).Header("if-none-match")), ifNoneMatch);
+        QCOMPARE(Texts(*combo), texts);
+    }
+
+    // Options that did not come (an outage) are asked for again when a record's key is written,
+    // and that key is then chosen.
+    void failedOptionsAreAskedForWithTheNextRecord()
+    {
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        FServer.Script("GET", "/categorias", ScriptedAnswer(503, "fora do ar"));
+        combo->Load();
+        QTRY_VERIFY(combo->LoadFailed());
+        FServer.Script("GET", "/categorias", ScriptedAnswer(200, R"([{"id":2,"nome":"Bebidas"}])"));
+        QSignalSpy arrived(combo.get(), &TResourceComboBox::OptionsArrived);
+        combo->SelectKey(QStringLiteral("2"));
+        QCOMPARE(combo->SelectedKey(), QStringLiteral("2"));
+        QVERIFY(arrived.wait(5000));
+        QCOMPARE(combo->currentText(), QStringLiteral("Bebidas"));
+        QVERIFY(!combo->LoadFailed());
+    }
+
+    // The sample back-end: a category created while the list is loaded appears when the list is
+    // opened next; opened again with nothing changed, it is answered 304 and stays as it is.
+    void categoryCreatedMeanwhileAppearsWhenTheListOpens()
+    {
+        LoopbackServer server(true);
+        SystemConfig->Port = server.port();
+        const auto restore = qScopeGuard([this] { FServer.InstallAsSystemConfig(); });
+        auto combo = RemoteCombo(QStringLiteral("categorias"));
+        QVERIFY(LoadAndWait(*combo));
+        const QStringList before = Texts(*combo);
+        QVERIFY(!before.isEmpty() && !before.contains(QStringLiteral("Aves")));
+        combo->SelectKey(combo->ValueAt(0)->KeyValue());
+        const QString chosen = combo->SelectedKey();
+        combo->show();
+
+        auto client = server.client();
+        QCOMPARE(client->Post("/categorias", R"({"nome": "Aves", "ativa": true})", "application/json")->status, 201);
+        QSignalSpy arrived(combo.get(), &TResourceComboBox::OptionsArrived);
+        combo->showPopup();
+        QVERIFY(arrived.wait(5000));
+        combo->hidePopup();
+        QVERIFY(Texts(*combo).contains(QStringLiteral("Aves")));
+        QCOMPARE(combo->count(), before.size() + 1);
+        QCOMPARE(combo->SelectedKey(), chosen);
+
+        combo->showPopup(); // nothing changed: 304, no new options
+        QVERIFY(!arrived.wait(500));
+        combo->hidePopup();
+        QCOMPARE(combo->count(), before.size() + 1);
+        QCOMPARE(combo->SelectedKey(), chosen);
+        QVERIFY(FBoxes.isEmpty());
     }
 
     void localComboRemembersKeysUntilItsArrayArrives()

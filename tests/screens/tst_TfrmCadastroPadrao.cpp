@@ -18,6 +18,7 @@
 #include "config/TSystemConfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -1834,6 +1835,58 @@ private slots:
         QCOMPARE(screen->Estado(), estado);
         QCOMPARE(edit->text(), nome);
         QCOMPARE(screen->IDValue(), stored ? QStringLiteral("7") : QString());
+    }
+
+    // Ctrl+S with the focus still in the field just typed in saves what the field shows, whatever
+    // its kind: a lookup used to keep its old key until it was left. Its key's name may still be
+    // on its way: the key typed is saved, not nothing.
+    void saveTakesWhatTheFocusedFieldShows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("typed"); // a date is typed in the edit's own format
+        QTest::addColumn<QString>("member"); // as the body carries it
+        QTest::newRow("lookup") << "fornecedor" << QVariant(QStringLiteral("25")) << "\"fornecedor\":\"25\"";
+        QTest::newRow("lookup emptied") << "fornecedor" << QVariant(QString()) << "\"fornecedor\":\"\"";
+        QTest::newRow("text") << "nome" << QVariant(QStringLiteral("Ana")) << "\"nome\":\"Ana\"";
+        QTest::newRow("number") << "salario" << QVariant(QStringLiteral("2600")) << "\"salario\":\"2600\"";
+        QTest::newRow("date") << "nascimento" << QVariant(QDate(1985, 3, 15)) << "\"nascimento\":\"1985-03-15\"";
+    }
+
+    void saveTakesWhatTheFocusedFieldShows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, typed);
+        QFETCH(QString, member);
+        // A user's short date format, typed as such (the C locale's has month names).
+        const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const TEveryKindWindow opened = OpenEveryKind7();
+        TfrmCadastroPadrao *screen = opened.Screen;
+        FServer->Script("PUT", "/pessoas/7", ScriptedAnswer(200, R"({"id": 7})"));
+        FServer->Script("GET", "/fornecedores/25", ScriptedAnswer(200, R"({"id": 25, "razao": "Lenta"})", 2000));
+        screen->btAlterarClick();
+        QCOMPARE(screen->Estado(), ceEdicao);
+        QWidget *control = screen->findChild<QWidget *>(name);
+        control->setFocus();
+        QVERIFY(QApplication::focusWidget() == control || control->isAncestorOf(QApplication::focusWidget()));
+        QString text = typed.toString();
+        if (auto *date = qobject_cast<TLXDateEdit *>(control)) {
+            QTest::keyClick(date, Qt::Key_Delete);
+            text = typed.toDate().toString(date->displayFormat());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            edit->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        FServer->ClearRequests();
+        QSignalSpy answers(screen, &TfrmCadastroPadrao::answerHandled);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(AwaitAnswer(*screen, answers));
+        const QString body = screen->edtRequest->toPlainText();
+        QVERIFY2(body.contains(member), qPrintable(body));
+        QCOMPARE(screen->lblStatus->text(), QStringLiteral("Registro gravado."));
+        QVERIFY(FBoxes.isEmpty());
     }
 
     void shortcutsFollowTheButtons()

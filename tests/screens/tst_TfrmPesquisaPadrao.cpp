@@ -432,19 +432,35 @@ private slots:
         QVERIFY(FBoxes.isEmpty());
     }
 
-    // The keyboard alone: Enter in a filter box searches with what it holds, Esc closes the window
-    // as "Cancelar" does.
+    // The keyboard alone: Enter in a filter box searches with what it shows, whatever its kind (a
+    // lookup used to keep its old key until it was left), Esc closes the window as "Cancelar" does.
+    void enterSearchesAndEscapeCancels_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("text") << "nome" << "Ana" << "/clientes?size=10&page=0&nome=Ana";
+        QTest::newRow("number") << "codigo" << "25" << "/clientes?size=10&page=0&codigo=25";
+        QTest::newRow("lookup") << "cidade" << "25" << "/clientes?size=10&page=0&cidade=25";
+    }
+
     void enterSearchesAndEscapeCancels()
     {
-        FServer.Script("GET", "/clientes?size=10&page=0&nome=Ana", {200, Page(1, 3, 0, 1)});
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, target);
+        FServer.Script("GET", target.toStdString(), {200, Page(1, 3, 0, 1)});
         auto window = OpenWindow();
-        auto *nome = Child<QLineEdit>(*window, "nome");
-        QTest::keyClicks(nome, QStringLiteral("Ana"));
-        QTest::keyClick(nome, Qt::Key_Return);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *input = Child<QLineEdit>(*window, filter.toLatin1().constData());
+        input->setFocus();
+        QTest::keyClicks(input, typed);
+        QTest::keyClick(input, Qt::Key_Return);
         QTRY_COMPARE(window->cdsPesquisa()->RecordCount(), 3);
-        QCOMPARE(PageTargets(), std::vector<std::string> {"/clientes?size=10&page=0&nome=Ana"});
+        QCOMPARE(PageTargets(), std::vector<std::string> {target.toStdString()});
 
-        QTest::keyClick(nome, Qt::Key_Escape);
+        QTest::keyClick(input, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QCOMPARE(window->result(), int(QDialog::Rejected));
         QVERIFY(window->Selected().isEmpty());

@@ -13,6 +13,7 @@
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXPanelForm.h"
+#include "widgets/TLXSearchEdit.h"
 #include "tests/support/MemberNames.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -261,6 +263,9 @@ private slots:
             "type": "LOCAL", "id": "codigo", "displayField": "descricao"})";
         QTest::newRow("remote combo, an option") << remote << QByteArray("2") << "Dois";
         QTest::newRow("remote combo, beyond its options") << remote << QByteArray("77") << "Setenta e sete";
+        const QByteArray failing = R"({"nome": "v", "label": "V", "tipo": "long", "resource": "falhas",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 3})";
+        QTest::newRow("remote combo, its options failed") << failing << QByteArray("7") << "Sete";
         QTest::newRow("lookup") << lookup << QByteArray("5") << "Cinco";
         QTest::newRow("lookup, key as text") << lookup << QByteArray(R"("5")") << "Cinco";
         QTest::newRow("lookup, key the server lacks") << lookup << QByteArray("6") << "6";
@@ -278,6 +283,8 @@ private slots:
         QFETCH(QString, shown);
         FServer->Script("GET", "/marcas?size=50&page=0", {200, R"([{"id": 1, "nome": "Um"}, {"id": 2, "nome": "Dois"}])"});
         FServer->Script("GET", "/marcas/77", {200, R"({"id": 77, "nome": "Setenta e sete"})"});
+        FServer->Script("GET", "/falhas?size=50&page=0", {503, "fora do ar"});
+        FServer->Script("GET", "/falhas/7", {200, R"({"id": 7, "nome": "Sete"})"});
         FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
         FServer->Script("GET", "/marcas/6", {404, R"({"mensagemUsuario": "Não encontrado"})"});
         FServer->Script("GET", "/marcas/SP%2FS%C3%A3o%20Paulo", {200, R"({"id": "SP/São Paulo", "nome": "Capital"})"});
@@ -346,6 +353,52 @@ private slots:
                         tabs->setCurrentIndex(page);
             SaveToGallery(screen, QStringLiteral("detail-grid-names"));
         }
+    }
+
+    // An order of the sample back-end being edited: a delivery address added to it has no code
+    // until the order is saved, so an item's "Entrega" shows it greyed, saying why, and cannot
+    // take it; the stored address stays offered.
+    void deliveryNotSavedIsShownButNotOffered()
+    {
+        LoopbackServer server(true);
+        SystemConfig->Port = server.port();
+        const auto restore = qScopeGuard([this] { FServer->InstallAsSystemConfig(); });
+        TfrmCadastroPadrao screen;
+        screen.resize(800, 500);
+        screen.show();
+        QSignalSpy built(&screen, &TfrmCadastroPadrao::fieldsLoaded);
+        screen.SetPath(QStringLiteral("pedidos"));
+        QVERIFY(built.wait(5000));
+        screen.Load(1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.IDValue(), QStringLiteral("1"), 5000);
+        screen.btAlterarClick();
+        auto *entregas = screen.findChild<TfrmTabForm *>(QStringLiteral("entregas"));
+        auto *itens = screen.findChild<TfrmTabForm *>(QStringLiteral("itens"));
+        QVERIFY(entregas && itens);
+        const auto added = WhenPopupOpens(*entregas, [entregas](QDialog &) {
+            SetText(*entregas, "descricao", QStringLiteral("Obra nova"));
+            entregas->btGravarClick();
+        });
+        entregas->btNovoClick();
+        QVERIFY(*added);
+        QCOMPARE(JsonValueText(entregas->Values().back()["codigo"]), QString());
+
+        QStringList offered, refused;
+        const auto opened = WhenPopupOpens(*itens, [&](QDialog &) {
+            auto *entrega = Control<TResourceComboBox>(*itens, "entrega");
+            QVERIFY(entrega);
+            const auto *items = qobject_cast<const QStandardItemModel *>(entrega->model());
+            for (int row = 0; row < entrega->count(); ++row) {
+                const QStandardItem *item = items->item(row);
+                (item->isEnabled() ? offered : refused) << item->text();
+                if (!item->isEnabled())
+                    QCOMPARE(item->toolTip(), TResourceComboBox::NoKeyYet);
+            }
+        });
+        itens->btNovoClick();
+        QVERIFY(*opened);
+        QCOMPARE(offered, QStringList{"Principal"});
+        QCOMPARE(refused, QStringList{"Obra nova"});
     }
 
     void addingAppendsOneRow()
@@ -779,6 +832,74 @@ private slots:
         const TJson &saved = FEditor->Values()[row < 0 ? 3 : size_t(row)];
         QCOMPARE(saved["descricao"], TJson(" Regua"));
         QCOMPARE(saved["entrega"]["rua"], TJson("Rua E"));
+    }
+
+    // Enter in the pop-up means "Gravar" without leaving the field: a key typed into a lookup is
+    // the row's, not the one it held before, for a new row and for a row edited.
+    void popupSavesTheKeyTypedInALookup_data()
+    {
+        QTest::addColumn<int>("row"); // -1: a new row
+        QTest::newRow("new row") << -1;
+        QTest::newRow("row edited") << 0;
+    }
+
+    void popupSavesTheKeyTypedInALookup()
+    {
+        QFETCH(int, row);
+        FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
+        FServer->Script("GET", "/marcas/25", {200, R"({"id": 25, "nome": "Vinte e cinco"})"});
+        auto *editor = new TfrmTabForm(FParent.get());
+        editor->SetFields(Json(R"([{"nome": "marca", "label": "Marca", "tipo": "long", "resource": "marcas",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        editor->SetValues(Json(R"([{"marca": 5}])"));
+        FParent->show();
+        const auto opened = WhenPopupOpens(*editor, [editor](QDialog &form) {
+            auto *marca = Control<TLXSearchEdit>(*editor, "marca");
+            QCOMPARE(form.focusWidget(), marca);
+            marca->selectAll();
+            QTest::keyClicks(marca, QStringLiteral("25"));
+            QTest::keyClick(marca, Qt::Key_Return);
+            QVERIFY(!form.isVisible());
+        });
+        if (row < 0) {
+            editor->btNovoClick();
+        } else {
+            editor->gridRegistros->selectRow(row);
+            editor->gridRegistrosDblClick();
+        }
+        QVERIFY(*opened);
+        QCOMPARE(editor->Values().size(), row < 0 ? 2u : 1u);
+        QCOMPARE(JsonValueText(editor->Values().back()["marca"]), QStringLiteral("25"));
+        QVERIFY(FBoxes.isEmpty());
+    }
+
+    // A name the server could not give (an outage) is asked for again when the rows are loaded
+    // anew (a record saved and reloaded), once per load, not at every repaint.
+    void missingNamesAreAskedForOnTheNextLoad()
+    {
+        FServer->Script("GET", "/produtos/38", {503, "fora do ar"});
+        TfrmTabForm editor;
+        editor.SetFields(Json(R"([{"nome": "produto", "label": "Produto", "tipo": "long", "resource": "produtos",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        const TJson rows = Json(R"([{"produto": 38}])");
+        editor.SetValues(rows);
+        const auto asked = [this] {
+            std::size_t count = 0;
+            for (const TRecordedRequest &request : FServer->Requests())
+                count += request.Target == "/produtos/38";
+            return count;
+        };
+        QTRY_COMPARE(asked(), 1u);
+        QVERIFY(QTest::qWaitFor([] { return TRequestPool::Pool().activeThreadCount() == 0; }, 5000));
+        for (int repaint = 0; repaint < 3; ++repaint)
+            QCOMPARE(Cell(editor, 0, 0), QStringLiteral("38"));
+        QTest::qWait(20);
+        QCOMPARE(asked(), 1u);
+
+        FServer->Script("GET", "/produtos/38", {200, R"({"id": 38, "nome": "Café"})"});
+        editor.SetValues(rows);
+        QTRY_COMPARE(Cell(editor, 0, 0), QStringLiteral("Café"));
+        QCOMPARE(asked(), 2u);
     }
 
     void listButtonsSayWhatTheyDo()

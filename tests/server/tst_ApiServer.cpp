@@ -170,6 +170,8 @@ private slots:
     void secondSaveOverAnOldVersionIsRefused();
     void conditionalWrites_data();
     void conditionalWrites();
+    void listsAnswer304WhileUnchanged_data();
+    void listsAnswer304WhileUnchanged();
     void databaseFromBeforeVersionsGetsThem();
     void writesWithoutIfMatchRefusedWhenRequired();
     void everyRequestLeavesALogLine();
@@ -517,6 +519,46 @@ void tst_ApiServer::conditionalWrites()
                                         .toStdString());
     QCOMPARE(status(client->Put(path.c_str(), headers, R"({"sigla":"CY","nome":"De novo"})", "application/json")), put);
     QCOMPARE(status(client->Delete(path.c_str(), headers)), deleteAfter);
+}
+
+// A list carries a tag of its content: asked with that tag it is answered 304 without a body until
+// a record of it is created, changed or deleted; a tag of another page, a list of tags holding it
+// and "*" are read as If-Match reads them.
+void tst_ApiServer::listsAnswer304WhileUnchanged_data()
+{
+    QTest::addColumn<QString>("ifNoneMatch"); // %1: the list's tag
+    QTest::addColumn<int>("unchanged");      // the status while nothing changed
+    QTest::newRow("its tag") << "%1" << 304;
+    QTest::newRow("list holding it") << "\"l0\", %1" << 304;
+    QTest::newRow("any") << "*" << 304;
+    QTest::newRow("another tag") << "\"l0\"" << 200;
+}
+
+void tst_ApiServer::listsAnswer304WhileUnchanged()
+{
+    QFETCH(QString, ifNoneMatch);
+    QFETCH(int, unchanged);
+    auto client = m_seeded->client();
+    const char *const list = "/categorias?size=50&page=0";
+    const auto first = client->Get(list);
+    QCOMPARE(status(first), 200);
+    const std::string tag = first->get_header_value("ETag");
+    QVERIFY(tag.size() > 2 && tag.front() == '"' && tag.back() == '"');
+    QCOMPARE(client->Get(list)->get_header_value("ETag"), tag); // the same content, the same tag
+    QVERIFY(client->Get("/categorias?size=50&page=1")->get_header_value("ETag") != tag);
+    const httplib::Headers headers {{"If-None-Match", ifNoneMatch.replace("%1", QString::fromStdString(tag)).toStdString()}};
+
+    const auto again = client->Get(list, headers);
+    QCOMPARE(status(again), unchanged);
+    QCOMPARE(again->body.empty(), unchanged == 304);
+    QCOMPARE(again->get_header_value("ETag"), tag);
+
+    const auto created = postJson(*client, "/categorias", {{"nome", "Recém-criada"}});
+    QCOMPARE(status(created), 201);
+    const auto changed = client->Get(list, headers);
+    QCOMPARE(status(changed), ifNoneMatch == QLatin1String("*") ? 304 : 200);
+    QVERIFY(changed->get_header_value("ETag") != tag);
+    QCOMPARE(status(client->Delete(("/categorias/" + parse(created)["id"].dump()).c_str())), 204);
 }
 
 // A SQLite file written before records had versions: its tables get the column, every record

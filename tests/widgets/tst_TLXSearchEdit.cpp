@@ -38,6 +38,7 @@ private slots:
     void startsEmpty();
     void focusShowsKeyThenDescription();
     void typedKeyBecomesKeyValue();
+    void typedKeyTakenWhileFocused();
     void writingValuesWhileFocused();
     void textShownAfterWrites_data();
     void textShownAfterWrites();
@@ -143,6 +144,29 @@ void tst_TLXSearchEdit::typedKeyBecomesKeyValue()
     // The edit itself looks nothing up: refreshing the description is its owner's, on keyTyped.
     QCOMPARE(edit->text(), QString("Maria Souza"));
     QCOMPARE(edit->DisplayValue(), QString("Maria Souza"));
+}
+
+// An action started while the key is being typed takes it at once: the key is heard of once, the
+// edit goes on showing what was typed, and leaving it afterwards changes nothing more.
+void tst_TLXSearchEdit::typedKeyTakenWhileFocused()
+{
+    edit->setKeyValue("15");
+    edit->setDisplayValue("Maria Souza");
+    QVERIFY(!edit->TakeTypedKey()); // not focused: it shows the description, not a key
+    QSignalSpy changed(edit, &TLXSearchEdit::keyChanged);
+    QSignalSpy typed(edit, &TLXSearchEdit::keyTyped);
+    focusEdit();
+    QVERIFY(!edit->TakeTypedKey()); // nothing new typed
+    QTest::keyClicks(edit, " 16");
+    QVERIFY(edit->TakeTypedKey());
+    QCOMPARE(edit->KeyValue(), QString("16"));
+    QCOMPARE(edit->text(), QString(" 16"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(typed.count(), 1);
+    leaveEdit();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(typed.count(), 1);
+    QCOMPARE(edit->text(), QString("Maria Souza"));
 }
 
 void tst_TLXSearchEdit::writingValuesWhileFocused()
