@@ -1,5 +1,6 @@
 #include "widgets/TFocusedInput.h"
 
+#include "widgets/TLXDateEdit.h"
 #include "widgets/TLXSearchEdit.h"
 
 #include <QAbstractSpinBox>
@@ -24,6 +25,8 @@ void TFocusedInput::Take(const QWidget *scope)
         return;
     if (auto *lookup = qobject_cast<TLXSearchEdit *>(focused))
         lookup->TakeTypedKey();
+    else if (auto *date = qobject_cast<TLXDateEdit *>(SpinBoxOf(focused)); date && date->HasEntry())
+        date->TakeTypedEntry(); // Qt would read the entry as no date at all
     else if (QAbstractSpinBox *spin = SpinBoxOf(focused))
         spin->interpretText();
 }

@@ -259,6 +259,12 @@ QString TLXDateEdit::EntryProblem() const
 
 // An entry that can be completed becomes the date; one that cannot stays as typed, marked with the
 // reason.
+void TLXDateEdit::TakeTypedEntry()
+{
+    if (HasEntry())
+        TakeEntry();
+}
+
 void TLXDateEdit::TakeEntry()
 {
     if (const QDate typed = EntryDate(); typed.isValid())

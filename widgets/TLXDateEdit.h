@@ -44,6 +44,8 @@ public:
     QDate EntryDate() const;
     // Why the entry cannot be read as a date; empty without an entry or when it can.
     QString EntryProblem() const;
+    // Takes an entry being typed as leaving the edit does: its date, or the entry kept and marked.
+    void TakeTypedEntry();
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;

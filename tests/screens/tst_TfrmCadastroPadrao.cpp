@@ -1850,6 +1850,8 @@ private slots:
         QTest::newRow("text") << "nome" << QVariant(QStringLiteral("Ana")) << "\"nome\":\"Ana\"";
         QTest::newRow("number") << "salario" << QVariant(QStringLiteral("2600")) << "\"salario\":\"2600\"";
         QTest::newRow("date") << "nascimento" << QVariant(QDate(1985, 3, 15)) << "\"nascimento\":\"1985-03-15\"";
+        QTest::newRow("date, short year") << "nascimento" << QVariant(QStringLiteral("15/03/85"))
+                                          << "\"nascimento\":\"1985-03-15\"";
     }
 
     void saveTakesWhatTheFocusedFieldShows()
@@ -1872,7 +1874,8 @@ private slots:
         QString text = typed.toString();
         if (auto *date = qobject_cast<TLXDateEdit *>(control)) {
             QTest::keyClick(date, Qt::Key_Delete);
-            text = typed.toDate().toString(date->displayFormat());
+            if (typed.typeId() == QMetaType::QDate)
+                text = typed.toDate().toString(date->displayFormat());
         } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
             edit->selectAll();
             if (text.isEmpty())
