@@ -13,6 +13,7 @@
 #include "rest/THttpVerbs.h"
 #include "gui/TMessageBox.h"
 #include "screens/TfrmCadastroPadrao.h"
+#include "widgets/TFocusedInput.h"
 #include "widgets/TLXAccordion.h"
 #include "widgets/TLXAccordionCollection.h"
 #include "widgets/TLXAccordionItem.h"
@@ -472,6 +473,7 @@ int TfrmPrincipal::UnsavedScreens() const
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)
 {
+    TFocusedInput::Take(this); // a key typed and not yet left counts as a change
     const int unsaved = UnsavedScreens();
     if (unsaved > 0) {
         const QString question = unsaved == 1

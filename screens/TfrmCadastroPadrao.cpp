@@ -1109,6 +1109,7 @@ bool TfrmCadastroPadrao::HasUnsavedChanges() const
 
 bool TfrmCadastroPadrao::ConfirmDiscard()
 {
+    TFocusedInput::Take(this); // a key typed and not yet left counts as a change
     if (!HasUnsavedChanges())
         return true;
     const QPointer<TfrmCadastroPadrao> self(this); // the question runs an event loop

@@ -1837,6 +1837,23 @@ private slots:
         QCOMPARE(screen->IDValue(), stored ? QStringLiteral("7") : QString());
     }
 
+    // A key typed into a lookup and not yet left is a change: closing the screen asks first.
+    void keyTypedNotLeftCountsAsAChange()
+    {
+        const TEveryKindWindow opened = OpenEveryKind7();
+        TfrmCadastroPadrao *screen = opened.Screen;
+        screen->btAlterarClick();
+        auto *fornecedor = screen->findChild<TLXSearchEdit *>(QStringLiteral("fornecedor"));
+        fornecedor->setFocus();
+        fornecedor->selectAll();
+        QTest::keyClicks(fornecedor, QStringLiteral("25"));
+        FBoxes.QuestionAnswer = TMessageResult::No;
+        QVERIFY(!screen->ConfirmDiscard());
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes[0].Text, TfrmCadastroPadrao::DiscardQuestion);
+        QCOMPARE(fornecedor->KeyValue(), QStringLiteral("25"));
+    }
+
     // Ctrl+S with the focus still in the field just typed in saves what the field shows, whatever
     // its kind: a lookup used to keep its old key until it was left. Its key's name may still be
     // on its way: the key typed is saved, not nothing.
