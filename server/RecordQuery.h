@@ -10,12 +10,13 @@ struct RecordCondition
     enum class Kind { Contains, OneOf };
     std::string member;
     Kind kind = Kind::Contains;
-    std::string text; // Contains: matched case-insensitively as a substring
+    std::string text; // Contains: matched as a substring without regard to case or accents
     std::vector<double> numbers; // OneOf: the member equals any of these
 };
 
-// The order of a page by one member: numbers by value, anything else as case-folded text; records
-// without the member come last (first when descending); equal values by id.
+// The order of a page by one member: numbers by value, anything else as text in Portuguese order
+// without regard to case; records without the member come last (first when descending); equal
+// values by id.
 struct RecordOrder
 {
     std::string member; // a dotted path into the stored record, or "id"
