@@ -104,9 +104,14 @@ std::string numberOf(const std::string &json, const std::string &memberPath)
         + " WHEN 'true' THEN 1 ELSE 0 END END)";
 }
 
-// How a page is ordered by a member: as a number, or as text in Portuguese order.
-std::string orderKey(const RecordOrder &order)
+// How a page of resource is ordered by a member: by the text of the record it refers to, as a
+// number, or as text in Portuguese order.
+std::string orderKey(const std::string &resource, const RecordOrder &order)
 {
+    if (!order.referencedResource.empty())
+        return RecordStore::orderedText("(SELECT referenced.dados #>> " + jsonPath(order.referencedMember) + " FROM "
+            + table(order.referencedResource) + " AS referenced WHERE referenced.id = "
+            + numberOf(table(resource) + ".dados", order.member) + ")");
     return order.numeric ? numberOf("dados", order.member)
                          : RecordStore::orderedText("(dados #>> " + jsonPath(order.member) + ")");
 }
@@ -369,7 +374,7 @@ Json PostgresRecordStore::page(const std::string &resource, const RecordQuery &q
 
     const std::string limit = parameter(std::to_string(query.size));
     const std::string offset = parameter(std::to_string(query.page * query.size));
-    Result rows(db(), "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT " + limit + " OFFSET " + offset,
+    Result rows(db(), "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, [&resource](const RecordOrder &order) { return orderKey(resource, order); }) + " LIMIT " + limit + " OFFSET " + offset,
         parameters);
     Json content = Json::array();
     for (int row = 0; row < rows.rows(); ++row)

@@ -22,6 +22,10 @@ struct RecordOrder
     std::string member; // a dotted path into the stored record, or "id"
     bool descending = false;
     bool numeric = false;
+    // A lookup column: ordered as text by this member of the record its code refers to (the name
+    // the client shows in its place); empty for any other column.
+    std::string referencedResource;
+    std::string referencedMember;
 };
 
 // A page request: conditions joined by AND, rows in the order asked, else by id.

@@ -90,10 +90,14 @@ std::string memberExpression(const std::string &member)
     return member == "id" ? std::string("id") : "json_extract(dados, " + jsonPath(member) + ")";
 }
 
-// How a page is ordered by a member: as a number (true and false as 1 and 0, other values as none)
-// or as text in Portuguese order.
-std::string orderKey(const RecordOrder &order)
+// How a page of resource is ordered by a member: by the text of the record it refers to, as a
+// number (true and false as 1 and 0, other values as none) or as text in Portuguese order.
+std::string orderKey(const std::string &resource, const RecordOrder &order)
 {
+    if (!order.referencedResource.empty())
+        return RecordStore::orderedText("(SELECT CAST(json_extract(referenced.dados, " + jsonPath(order.referencedMember)
+            + ") AS TEXT) FROM " + table(order.referencedResource) + " AS referenced WHERE referenced.id = json_extract("
+            + table(resource) + ".dados, " + jsonPath(order.member) + "))");
     const std::string value = memberExpression(order.member);
     if (!order.numeric)
         return RecordStore::orderedText("CAST(" + value + " AS TEXT)");
@@ -278,7 +282,7 @@ Json SqliteRecordStore::page(const std::string &resource, const RecordQuery &que
     counter.step();
     const long long total = counter.integer(0);
 
-    Statement rows(m_db, "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT ? OFFSET ?");
+    Statement rows(m_db, "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, [&resource](const RecordOrder &order) { return orderKey(resource, order); }) + " LIMIT ? OFFSET ?");
     int index = bindConditions(rows);
     rows.bind(index++, query.size);
     rows.bind(index, query.page * query.size);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -56,22 +57,23 @@ std::string cutFormatted(const std::string &answer)
     return text;
 }
 
-// The lines a server writes to its log, gathered from its serving threads.
+// The lines a server writes to its log, gathered from its serving threads. The server keeps the
+// lines alive: a request may finish its log line after the test has let go of this object.
 class LogLines final
 {
 public:
-    explicit LogLines(ApiServer &server)
+    explicit LogLines(ApiServer &server) : m_lines(std::make_shared<Lines>())
     {
-        server.log().setSink([this](const std::string &line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
+        server.log().setSink([lines = m_lines](const std::string &line) {
+            std::lock_guard lock(lines->mutex);
+            lines->texts.push_back(line);
         });
     }
     // The first line that holds every one of parts, or empty.
     std::string find(const std::vector<std::string> &parts) const
     {
-        std::lock_guard lock(m_mutex);
-        for (const std::string &line : m_lines)
+        std::lock_guard lock(m_lines->mutex);
+        for (const std::string &line : m_lines->texts)
             if (std::all_of(parts.begin(), parts.end(),
                     [&line](const std::string &part) { return line.find(part) != std::string::npos; }))
                 return line;
@@ -79,8 +81,12 @@ public:
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    struct Lines
+    {
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    };
+    std::shared_ptr<Lines> m_lines;
 };
 
 // The SQLite connection opened last in this process (an automatic extension sees every one open),
@@ -283,9 +289,10 @@ void tst_ApiServer::filters()
     }
 }
 
-// "sort=<column>,<direction>" orders the pages by a column of the search: numbers (and the codes of
-// a lookup column) by value, text in Portuguese order without regard to case, records without the
-// value last (first descending), equal values by id; a column the search does not show is ignored.
+// "sort=<column>,<direction>" orders the pages by a column of the search: numbers by value, text (and
+// a lookup column by the names of the records it refers to) in Portuguese order without regard to
+// case, records without the value last (first descending), equal values by id; a column the search
+// does not show is ignored.
 // Read two rows a page, so paging keeps the order.
 void tst_ApiServer::sortedPages_data()
 {
@@ -302,8 +309,8 @@ void tst_ApiServer::sortedPages_data()
         << "ibge,asc" << QStringList {"Alfa", "Pará", "Paraíba", "Paraná", "Água Boa", "Zé Doca", "alfa"};
     QTest::newRow("numbers descending")
         << "ibge,desc" << QStringList {"alfa", "Zé Doca", "Água Boa", "Paraná", "Alfa", "Pará", "Paraíba"};
-    QTest::newRow("lookup column by its codes")
-        << "estado,desc" << QStringList {"Alfa", "alfa", "Paraíba", "Paraná", "Zé Doca", "Água Boa", "Pará"};
+    QTest::newRow("lookup column by the names it shows")
+        << "estado,desc" << QStringList {"Paraná", "Zé Doca", "Água Boa", "Pará", "Alfa", "alfa", "Paraíba"};
     QTest::newRow("id descending")
         << "id,desc" << QStringList {"Paraíba", "Pará", "Água Boa", "alfa", "Zé Doca", "Alfa", "Paraná"};
     QTest::newRow("unknown column") << "desconhecida,asc" << byId;
