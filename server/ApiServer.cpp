@@ -103,7 +103,8 @@ long long pageParameter(
 }
 
 // "sort=<column>,asc|desc" (the direction optional, ascending by default): the order of a page by
-// one of the columns the resource's search shows, or by id. Any other column is ignored.
+// one of the columns the resource's search shows (a lookup column by the names it shows), or by id.
+// Any other column is ignored.
 std::optional<RecordOrder> sortParameter(
     const ResourceDefinition &definition, const std::map<std::string, std::string> &parameters)
 {
@@ -122,6 +123,11 @@ std::optional<RecordOrder> sortParameter(
         if (!column.is_object() || column.value("nome", "") != order.member)
             continue;
         const FieldKind kind = fieldKind(column);
+        if (kind == FieldKind::Remote && column.contains("displayField")) {
+            order.referencedResource = referencedResource(column);
+            order.referencedMember = column.value("displayField", "");
+            return order;
+        }
         order.numeric = kind == FieldKind::Integer || kind == FieldKind::Decimal || kind == FieldKind::Boolean
                      || kind == FieldKind::Remote;
         return order;

@@ -104,19 +104,16 @@ std::string numberOf(const std::string &json, const std::string &memberPath)
         + " WHEN 'true' THEN 1 ELSE 0 END END)";
 }
 
-// Lower-cases ASCII and the Latin-1 letters, as the SQLite store's fold() does.
-std::string fold(const std::string &text)
+// How a page of resource is ordered by a member: by the text of the record it refers to, as a
+// number, or as text in Portuguese order.
+std::string orderKey(const std::string &resource, const RecordOrder &order)
 {
-    return "translate(lower(" + text
-        + "), 'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ', 'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ')";
-}
-
-// How a page is ordered by a member: as a number, or as case-folded text in byte order (as the
-// SQLite store compares).
-std::string orderKey(const RecordOrder &order)
-{
+    if (!order.referencedResource.empty())
+        return RecordStore::orderedText("(SELECT referenced.dados #>> " + jsonPath(order.referencedMember) + " FROM "
+            + table(order.referencedResource) + " AS referenced WHERE referenced.id = "
+            + numberOf(table(resource) + ".dados", order.member) + ")");
     return order.numeric ? numberOf("dados", order.member)
-                         : fold("(dados #>> " + jsonPath(order.member) + ")") + " COLLATE \"C\"";
+                         : RecordStore::orderedText("(dados #>> " + jsonPath(order.member) + ")");
 }
 
 std::string numberText(double number)
@@ -190,6 +187,7 @@ PostgresRecordStore::PostgresRecordStore(const std::string &connection, int conn
         Result(db, "SET client_min_messages = warning");
         m_idle.push_back(db);
     }
+    prepareTextRules();
 }
 
 PostgresRecordStore::~PostgresRecordStore() = default;
@@ -265,6 +263,25 @@ pg_conn *PostgresRecordStore::db() const
     if (current.store != this)
         throw std::logic_error("PostgreSQL store used outside transaction() and read()");
     return current.db;
+}
+
+// The extension goes into the first schema of the search path (or stays where it is), which may be
+// no schema of another connection's path: searches call its function by its full name. Two
+// processes starting at once would both make it: the first takes the lock.
+void PostgresRecordStore::prepareTextRules()
+{
+    transaction([this] {
+        Result(db(), "SELECT pg_advisory_xact_lock(hashtext('unaccent'))");
+        const auto schema = [this] {
+            return Result(db(), "SELECT quote_ident(n.nspname) FROM pg_extension e JOIN pg_namespace n ON n.oid = "
+                                "e.extnamespace WHERE e.extname = 'unaccent'");
+        };
+        if (schema().rows() == 0)
+            Result(db(), "CREATE EXTENSION unaccent");
+        m_unaccent = schema().text(0, 0) + ".unaccent";
+        if (Result(db(), "SELECT 1 FROM pg_collation WHERE collname = 'pt-BR-x-icu'").rows() == 0)
+            throw std::runtime_error("postgresql: the server has no ICU collation \"pt-BR-x-icu\" (it was built without ICU)");
+    });
 }
 
 void PostgresRecordStore::ensureTable(const std::string &resource)
@@ -344,7 +361,8 @@ Json PostgresRecordStore::page(const std::string &resource, const RecordQuery &q
         if (condition.kind == RecordCondition::Kind::Contains) {
             const std::string text
                 = condition.member == "id" ? std::string("CAST(id AS TEXT)") : "(dados #>> " + jsonPath(condition.member) + ")";
-            where += "strpos(" + fold(text) + ", " + fold(parameter(condition.text) + "::text") + ") > 0";
+            where += "strpos(" + searchedText(text, m_unaccent) + ", "
+                + searchedText(parameter(condition.text) + "::text", m_unaccent) + ") > 0";
         } else {
             where += (condition.member == "id" ? std::string("id") : numberOf("dados", condition.member)) + " IN (";
             for (size_t i = 0; i < condition.numbers.size(); ++i)
@@ -356,7 +374,7 @@ Json PostgresRecordStore::page(const std::string &resource, const RecordQuery &q
 
     const std::string limit = parameter(std::to_string(query.size));
     const std::string offset = parameter(std::to_string(query.page * query.size));
-    Result rows(db(), "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT " + limit + " OFFSET " + offset,
+    Result rows(db(), "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, [&resource](const RecordOrder &order) { return orderKey(resource, order); }) + " LIMIT " + limit + " OFFSET " + offset,
         parameters);
     Json content = Json::array();
     for (int row = 0; row < rows.rows(); ++row)

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct pg_conn;
@@ -61,6 +62,9 @@ private:
     void giveBack(pg_conn *db);
     // The connection of the calling thread's transaction.
     pg_conn *db() const;
+    // Makes the unaccent extension when the database lacks it and keeps the name of its function;
+    // refuses a server without the pt-BR ICU collation. Searches need both.
+    void prepareTextRules();
 
     std::vector<std::unique_ptr<pg_conn, Finish>> m_connections;
     std::vector<pg_conn *> m_idle;
@@ -68,4 +72,5 @@ private:
     std::condition_variable m_returned;
     std::atomic<long long> m_retries {0};
     std::function<void(int attempt)> m_snapshotHook;
+    std::string m_unaccent; // the unaccent function, named with its schema
 };

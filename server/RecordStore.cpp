@@ -46,6 +46,20 @@ std::string RecordStore::orderBy(
     return " ORDER BY " + orderKey(*order) + (order->descending ? " DESC NULLS FIRST" : " ASC NULLS LAST") + ", id";
 }
 
+namespace {
+const std::string kCollation = " COLLATE \"pt-BR-x-icu\"";
+}
+
+std::string RecordStore::searchedText(const std::string &textExpression, const std::string &unaccent)
+{
+    return "lower(" + unaccent + "(" + textExpression + ")" + kCollation + ")";
+}
+
+std::string RecordStore::orderedText(const std::string &textExpression)
+{
+    return "lower(" + textExpression + kCollation + ")" + kCollation;
+}
+
 std::vector<std::string> RecordStore::memberPathParts(const std::string &memberPath)
 {
     std::vector<std::string> parts;

@@ -58,6 +58,14 @@ public:
     // its SQL. Throws std::invalid_argument when a name holds a quote or a backslash.
     static std::vector<std::string> memberPathParts(const std::string &memberPath);
 
+    // SQL of a text as a search matches it: without accents and in lower case, by Portuguese rules.
+    // Both stores know these functions and the collation, so they find the same records; unaccent
+    // names the function (a store may have to name its schema).
+    static std::string searchedText(const std::string &textExpression, const std::string &unaccent = "unaccent");
+    // SQL of a text as a page is ordered by it: in lower case (equal texts then go by id), in
+    // Portuguese order ("Água" with the A's; "Pará", "Paraíba", "Paraná").
+    static std::string orderedText(const std::string &textExpression);
+
 protected:
     // A stored record as the routes answer it: "id" first, then the stored members in their order.
     static nlohmann::ordered_json recordFrom(long long id, const std::string &storedJson);

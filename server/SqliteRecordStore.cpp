@@ -1,6 +1,7 @@
 #include "server/SqliteRecordStore.h"
 
 #include "server/ApiError.h"
+#include "server/SqlitePortugueseText.h"
 
 #include <sqlite3.h>
 
@@ -11,36 +12,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Lower-cases ASCII and the Latin-1 letters (À..Þ) of UTF-8 text, enough for Portuguese names;
-// SQLite's own lower() folds ASCII only.
-std::string foldCase(const unsigned char *text, int length)
-{
-    std::string out(reinterpret_cast<const char *>(text), static_cast<size_t>(length));
-    for (size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 32);
-            ++i;
-        }
-    }
-    return out;
-}
-
-void sqlFold(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const unsigned char *text = sqlite3_value_text(argv[0]);
-    const std::string folded = foldCase(text, sqlite3_value_bytes(argv[0]));
-    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
-}
 
 // Throws the failure of a statement: a full disk (or SQLite's page limit) as a refusal the user can
 // read, anything else as an internal error.
@@ -119,13 +90,17 @@ std::string memberExpression(const std::string &member)
     return member == "id" ? std::string("id") : "json_extract(dados, " + jsonPath(member) + ")";
 }
 
-// How a page is ordered by a member: as a number (true and false as 1 and 0, other values as none)
-// or as case-folded text.
-std::string orderKey(const RecordOrder &order)
+// How a page of resource is ordered by a member: by the text of the record it refers to, as a
+// number (true and false as 1 and 0, other values as none) or as text in Portuguese order.
+std::string orderKey(const std::string &resource, const RecordOrder &order)
 {
+    if (!order.referencedResource.empty())
+        return RecordStore::orderedText("(SELECT CAST(json_extract(referenced.dados, " + jsonPath(order.referencedMember)
+            + ") AS TEXT) FROM " + table(order.referencedResource) + " AS referenced WHERE referenced.id = json_extract("
+            + table(resource) + ".dados, " + jsonPath(order.member) + "))");
     const std::string value = memberExpression(order.member);
     if (!order.numeric)
-        return "fold(CAST(" + value + " AS TEXT))";
+        return RecordStore::orderedText("CAST(" + value + " AS TEXT)");
     return "CASE json_type(dados, " + jsonPath(order.member) + ") WHEN 'integer' THEN " + value + " WHEN 'real' THEN "
         + value + " WHEN 'true' THEN 1 WHEN 'false' THEN 0 END";
 }
@@ -140,7 +115,12 @@ SqliteRecordStore::SqliteRecordStore(const std::string &path)
         throw std::runtime_error("cannot open database " + path + ": " + error);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    sqlite3_create_function(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFold, nullptr, nullptr);
+    try {
+        SqlitePortugueseText::install(m_db);
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA foreign_keys=ON");
 }
@@ -277,7 +257,7 @@ Json SqliteRecordStore::page(const std::string &resource, const RecordQuery &que
         where += where.empty() ? " WHERE " : " AND ";
         const std::string expression = memberExpression(condition.member);
         if (condition.kind == RecordCondition::Kind::Contains) {
-            where += "instr(fold(CAST(" + expression + " AS TEXT)), fold(?)) > 0";
+            where += "instr(" + searchedText("CAST(" + expression + " AS TEXT)") + ", " + searchedText("?") + ") > 0";
         } else {
             where += expression + " IN (";
             for (size_t i = 0; i < condition.numbers.size(); ++i)
@@ -302,7 +282,7 @@ Json SqliteRecordStore::page(const std::string &resource, const RecordQuery &que
     counter.step();
     const long long total = counter.integer(0);
 
-    Statement rows(m_db, "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, orderKey) + " LIMIT ? OFFSET ?");
+    Statement rows(m_db, "SELECT id, dados FROM " + table(resource) + where + orderBy(query.order, [&resource](const RecordOrder &order) { return orderKey(resource, order); }) + " LIMIT ? OFFSET ?");
     int index = bindConditions(rows);
     rows.bind(index++, query.size);
     rows.bind(index, query.page * query.size);

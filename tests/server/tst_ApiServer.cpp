@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -56,27 +57,23 @@ std::string cutFormatted(const std::string &answer)
     return text;
 }
 
-// The lines a server writes to its log, gathered from its serving threads. Gone before the server
-// (declared after it), it takes its sink back first: a line may still be written after an answer
-// went out, and the log's lock makes sure none is being written into it once that returns.
+// The lines a server writes to its log, gathered from its serving threads. The server keeps the
+// lines alive: a request may finish its log line after the test has let go of this object.
 class LogLines final
 {
 public:
-    explicit LogLines(ApiServer &server) : m_server(server)
+    explicit LogLines(ApiServer &server) : m_lines(std::make_shared<Lines>())
     {
-        server.log().setSink([this](const std::string &line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
+        server.log().setSink([lines = m_lines](const std::string &line) {
+            std::lock_guard lock(lines->mutex);
+            lines->texts.push_back(line);
         });
     }
-    ~LogLines() { m_server.log().setSink([](const std::string &) { }); }
-    LogLines(const LogLines &) = delete;
-    LogLines &operator=(const LogLines &) = delete;
     // The first line that holds every one of parts, or empty.
     std::string find(const std::vector<std::string> &parts) const
     {
-        std::lock_guard lock(m_mutex);
-        for (const std::string &line : m_lines)
+        std::lock_guard lock(m_lines->mutex);
+        for (const std::string &line : m_lines->texts)
             if (std::all_of(parts.begin(), parts.end(),
                     [&line](const std::string &part) { return line.find(part) != std::string::npos; }))
                 return line;
@@ -84,9 +81,12 @@ public:
     }
 
 private:
-    ApiServer &m_server;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    struct Lines
+    {
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    };
+    std::shared_ptr<Lines> m_lines;
 };
 
 // The SQLite connection opened last in this process (an automatic extension sees every one open),
@@ -162,6 +162,7 @@ private slots:
     void filters();
     void sortedPages_data();
     void sortedPages();
+    void homonymousCitiesShowTheirStates();
     void validation_data();
     void validation();
     void clientStyleRecordIsStoredTyped();
@@ -253,6 +254,11 @@ void tst_ApiServer::filters_data()
 
     QTest::newRow("text, case and accents folded, percent-encoded")
         << "/cidades?size=50&page=0&nome=S%C3%83O%20J" << 6 << "";
+    QTest::newRow("typed without accents") << "/cidades?size=50&page=0&nome=sao%20paulo" << 1 << "nome=São Paulo";
+    QTest::newRow("capital letter with accent, typed plain") << "/produtos?size=50&page=0&nome=AGUA" << 3 << "";
+    QTest::newRow("cedilla typed plain") << "/cidades?size=50&page=0&nome=goncalves" << 1 << "nome=Bento Gonçalves";
+    QTest::newRow("accent typed where the text has none")
+        << "/cidades?size=50&page=0&nome=%C3%A1racaju" << 1 << "nome=Aracaju";
     QTest::newRow("text with plus as blank") << "/cidades?size=50&page=0&nome=rio+de" << 1 << "nome=Rio de Janeiro";
     QTest::newRow("numeric equality") << "/cidades?size=10&page=0&ibge=3500010" << 1 << "nome=São Paulo";
     QTest::newRow("lookup equality") << "/cidades?size=50&page=0&estado=27" << 1 << "nome=Brasília";
@@ -285,22 +291,30 @@ void tst_ApiServer::filters()
     }
 }
 
-// "sort=<column>,<direction>" orders the pages by a column of the search: numbers by value, text
-// without regard to case, records without the value last (first descending), equal values by id;
-// a column the search does not show is ignored. Read two rows a page, so paging keeps the order.
+// "sort=<column>,<direction>" orders the pages by a column of the search: numbers by value, text (and
+// a lookup column by the names of the records it refers to) in Portuguese order without regard to
+// case, records without the value last (first descending), equal values by id; a column the search
+// does not show is ignored.
+// Read two rows a page, so paging keeps the order.
 void tst_ApiServer::sortedPages_data()
 {
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QStringList>("names");
-    const QStringList byId {"beta", "Alfa", "zeta", "alfa", "Beta"};
+    const QStringList byId {"Paraná", "Alfa", "Zé Doca", "alfa", "Água Boa", "Pará", "Paraíba"};
     QTest::newRow("none") << "" << byId;
-    QTest::newRow("text ascending") << "nome,asc" << QStringList {"Alfa", "alfa", "beta", "Beta", "zeta"};
-    QTest::newRow("no direction") << "nome" << QStringList {"Alfa", "alfa", "beta", "Beta", "zeta"};
-    QTest::newRow("text descending") << "nome,DESC" << QStringList {"zeta", "beta", "Beta", "Alfa", "alfa"};
-    QTest::newRow("numbers ascending") << "ibge,asc" << QStringList {"Alfa", "Beta", "beta", "zeta", "alfa"};
-    QTest::newRow("numbers descending") << "ibge,desc" << QStringList {"alfa", "zeta", "beta", "Alfa", "Beta"};
-    QTest::newRow("id descending") << "id,desc" << QStringList {"Beta", "alfa", "zeta", "Alfa", "beta"};
-    QTest::newRow("field not in the search") << "estado,desc" << byId;
+    const QStringList portuguese {"Água Boa", "Alfa", "alfa", "Pará", "Paraíba", "Paraná", "Zé Doca"};
+    QTest::newRow("text ascending") << "nome,asc" << portuguese;
+    QTest::newRow("no direction") << "nome" << portuguese;
+    QTest::newRow("text descending")
+        << "nome,DESC" << QStringList {"Zé Doca", "Paraná", "Paraíba", "Pará", "Alfa", "alfa", "Água Boa"};
+    QTest::newRow("numbers ascending")
+        << "ibge,asc" << QStringList {"Alfa", "Pará", "Paraíba", "Paraná", "Água Boa", "Zé Doca", "alfa"};
+    QTest::newRow("numbers descending")
+        << "ibge,desc" << QStringList {"alfa", "Zé Doca", "Água Boa", "Paraná", "Alfa", "Pará", "Paraíba"};
+    QTest::newRow("lookup column by the names it shows")
+        << "estado,desc" << QStringList {"Paraná", "Zé Doca", "Água Boa", "Pará", "Alfa", "alfa", "Paraíba"};
+    QTest::newRow("id descending")
+        << "id,desc" << QStringList {"Paraíba", "Pará", "Água Boa", "alfa", "Zé Doca", "Alfa", "Paraná"};
     QTest::newRow("unknown column") << "desconhecida,asc" << byId;
 }
 
@@ -310,27 +324,57 @@ void tst_ApiServer::sortedPages()
     QFETCH(QStringList, names);
     LoopbackServer server(false);
     auto client = server.client();
-    const auto estado = postJson(*client, "/estados", {{"sigla", "PR"}, {"nome", "Paraná"}});
-    QCOMPARE(status(estado), 201);
-    const Json estadoId = parse(estado)["id"];
-    const std::vector<std::pair<std::string, Json>> cidades {
-        {"beta", 10}, {"Alfa", 9}, {"zeta", 100}, {"alfa", nullptr}, {"Beta", 9}};
-    for (const auto &[nome, ibge] : cidades) {
-        Json cidade {{"nome", nome}, {"estado", estadoId}};
-        if (!ibge.is_null())
-            cidade["ibge"] = ibge;
-        QCOMPARE(status(postJson(*client, "/cidades", cidade)), 201);
+    Json estados = Json::array();
+    for (const auto &[sigla, nome] : {std::pair {"PR", "Paraná"}, std::pair {"MA", "Maranhão"}}) {
+        const auto estado = postJson(*client, "/estados", {{"sigla", sigla}, {"nome", nome}});
+        QCOMPARE(status(estado), 201);
+        estados.push_back(parse(estado)["id"]);
+    }
+    struct Cidade
+    {
+        std::string nome;
+        Json ibge;
+        int estado;
+    };
+    const std::vector<Cidade> cidades {{"Paraná", 10, 0}, {"Alfa", 9, 1}, {"Zé Doca", 100, 0}, {"alfa", nullptr, 1},
+        {"Água Boa", 50, 0}, {"Pará", 9, 0}, {"Paraíba", 9, 1}};
+    for (const Cidade &cidade : cidades) {
+        Json record {{"nome", cidade.nome}, {"estado", estados[cidade.estado]}};
+        if (!cidade.ibge.is_null())
+            record["ibge"] = cidade.ibge;
+        QCOMPARE(status(postJson(*client, "/cidades", record)), 201);
     }
 
     const std::string query = sort.isEmpty() ? std::string() : "&sort=" + sort.toStdString();
     QStringList read;
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < 4; ++page) {
         const Json answer = parse(client->Get(("/cidades?size=2&page=" + std::to_string(page) + query).c_str()));
         QVERIFY(answer.contains("content"));
         for (const Json &row : answer["content"])
             read << QString::fromStdString(row["nome"].get<std::string>());
     }
     QCOMPARE(read, names);
+}
+
+// Cities of one name in different states: the search shows the state as a reference to "estados",
+// which the client shows by name, so the user tells the rows apart.
+void tst_ApiServer::homonymousCitiesShowTheirStates()
+{
+    auto client = m_seeded->client();
+    const Json columns = parse(client->Get("/cidades/campos/pesquisa"));
+    const auto estado = std::find_if(columns.begin(), columns.end(),
+        [](const Json &column) { return column.value("nome", "") == "estado"; });
+    QVERIFY(estado != columns.end());
+    QCOMPARE(estado->value("resource", ""), std::string("estados"));
+    QCOMPARE(estado->value("displayField", ""), std::string("nome"));
+
+    const Json page = parse(client->Get("/cidades?size=10&page=0&nome=bom%20jesus"));
+    QSet<QString> states;
+    for (const Json &row : page["content"]) {
+        const Json state = parse(client->Get(("/estados/" + row["estado"].dump()).c_str()));
+        states << QString::fromStdString(state.value(estado->value("displayField", ""), ""));
+    }
+    QCOMPARE(states, (QSet<QString> {QStringLiteral("Piauí"), QStringLiteral("Rio Grande do Sul")}));
 }
 
 void tst_ApiServer::validation_data()

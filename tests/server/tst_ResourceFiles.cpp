@@ -137,8 +137,19 @@ private slots:
             for (const char *key : {"nome", "label", "tipo"})
                 require(column, key, isString, "pesquisa", problems);
             const std::string tipo = column.value("tipo", "");
+            const std::string at = "pesquisa." + column.value("nome", "?");
             if (tipo != "long" && tipo != "string")
-                problems << QString::fromStdString("pesquisa." + column.value("nome", "") + ": column type " + tipo);
+                problems << QString::fromStdString(at + ": column type " + tipo);
+            // A column of codes names what they refer to, so the client shows names and the
+            // server sorts it as numbers.
+            if (column.contains("resource")) {
+                if (fieldKind(column) != FieldKind::Remote)
+                    problems << QString::fromStdString(at + ": a reference without \"type\": \"REMOTE\"");
+                for (const char *key : {"id", "displayField"})
+                    require(column, key, isString, at, problems);
+                if (!catalog.find(referencedResource(column)))
+                    problems << QString::fromStdString(at + ": refers to an unknown resource");
+            }
         }
 
         bool text = false, numeric = false;
