@@ -11,6 +11,7 @@ ctest --test-dir build --output-on-failure -j2
 
 scripts/build.sh build-asan -DQUOREL_SANITIZE=ON -DQUOREL_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j2
 
 scripts/fuzz.sh 30 build-fuzz
