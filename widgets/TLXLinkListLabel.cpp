@@ -56,9 +56,11 @@ void TLXLinkListLabel::connectNotify(const QMetaMethod &signal)
 void TLXLinkListLabel::disconnectNotify(const QMetaMethod &signal)
 {
     QLabel::disconnectNotify(signal);
-    // An invalid method stands for disconnect() of every signal.
+    // An invalid method stands for disconnect() of every signal. A receiver being destroyed calls
+    // this while Qt may hold the lock isSignalConnected takes, so the state is brought up to date
+    // from the event loop instead of here.
     if (!signal.isValid() || signal == QMetaMethod::fromSignal(&TLXLinkListLabel::clicked))
-        updateClickable();
+        QMetaObject::invokeMethod(this, &TLXLinkListLabel::updateClickable, Qt::QueuedConnection);
 }
 
 void TLXLinkListLabel::updateClickable()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,17 @@ void tst_TLXLinkList::clickSkipsADestroyedReceiver()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(calls, 1);
     QCOMPARE(clicked, QStringList({"Cidade|cidades", "Cidade|cidades"}));
+
+    // Receivers destroyed one after another, at addresses that may share the lock of the label's
+    // connections with the label (the label once locked itself out there): nothing hangs.
+    std::vector<std::unique_ptr<QObject>> others;
+    for (int i = 0; i < 200; ++i) {
+        others.push_back(std::make_unique<QObject>());
+        connect(label, &TLXLinkListLabel::clicked, others.back().get(), [&calls] { ++calls; });
+    }
+    others.clear();
+    QCoreApplication::processEvents();
+    QVERIFY(label->isEnabled());
 }
 
 void tst_TLXLinkList::hoverUnderlines()
