@@ -82,7 +82,8 @@ void TEditBoxMarks::MarkUnreadable()
 
 bool TEditBoxMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::FocusOut)
+    // An edit being destroyed loses its focus too, when it is a line edit no more: nothing to mark.
+    if (watched == parent() && event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))
         MarkUnreadable();
     return QObject::eventFilter(watched, event);
 }
