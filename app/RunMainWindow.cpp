@@ -4,7 +4,6 @@
 #include "app/TfrmPrincipal.h"
 #include "app/TfrmServidor.h"
 #include "config/TConfigLocation.h"
-#include "config/TIniFileWriter.h"
 #include "config/TSystemConfig.h"
 #include "rest/TRequestPool.h"
 
@@ -15,11 +14,7 @@ namespace {
 // Keeps an address that answered for the next start.
 void KeepServerAddress(const QString &userFile)
 {
-    TIniFileWriter ini(userFile);
-    const QString section = QStringLiteral("config");
-    ini.WriteString(section, QStringLiteral("servidor"), SystemConfig->Server);
-    ini.WriteInteger(section, QStringLiteral("porta"), SystemConfig->Port);
-    if (!ini.UpdateFile())
+    if (!SystemConfig->WriteAddressTo(userFile))
         qCWarning(lcApp) << "the server's address answered but is not kept for the next start";
 }
 

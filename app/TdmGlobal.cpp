@@ -1,15 +1,12 @@
 #include "app/TdmGlobal.h"
 
 #include "config/TConfigLocation.h"
-#include "config/TIniFile.h"
 #include "config/TSystemConfig.h"
 #include "gui/TIcons.h"
 #include "rest/FormatJson.h"
 #include "rest/THttpClient.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 TdmGlobal *dmGlobal = nullptr;
 
@@ -52,21 +49,10 @@ void TdmGlobal::DataModuleCreate(const QString &configFile)
 {
     if (!SystemConfig)
         SystemConfig = new TSystemConfig; // lives until the process ends
-    const TIniFile ini(configFile);
-    const QString section = QStringLiteral("config");
-    SystemConfig->Server = ini.ReadString(section, QStringLiteral("servidor"), QStringLiteral("http://localhost"));
-    SystemConfig->Port = ini.ReadInteger(section, QStringLiteral("porta"), 8080);
-    FormatterAddress = ini.ReadString(section, QStringLiteral("formatador"), QString());
-    // The environment's token wins, so a token need not be written into a file.
-    const QString environmentToken = qEnvironmentVariable("QUORELAPI_TOKEN");
-    SystemConfig->Token = environmentToken.isEmpty() ? ini.ReadString(section, QStringLiteral("token"), QString())
-                                                     : environmentToken;
-    // A relative path names a file beside the configuration.
-    const QString caFile = ini.ReadString(section, QStringLiteral("cafile"), QString());
-    SystemConfig->CaFile = caFile.isEmpty() ? caFile : QFileInfo(configFile).dir().absoluteFilePath(caFile);
+    SystemConfig->ReadFrom(configFile);
 }
 
 QString TdmGlobal::FormatJson(const QString &json) const
 {
-    return ::FormatJson(json, *FClient, FormatterAddress);
+    return ::FormatJson(json, *FClient, SystemConfig->Formatter);
 }

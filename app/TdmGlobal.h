@@ -25,14 +25,12 @@ public:
     TdmGlobal(const QString &configFile, QObject *parent);
     ~TdmGlobal() override;
 
-    // Creates SystemConfig (once per process) and fills it, and the formatter address, from the file.
+    // Creates SystemConfig (once per process) and fills it from the file.
     void DataModuleCreate(const QString &configFile);
 
     QList<QIcon> Images;
     // Synchronous client of the formatting service: 60 s time-outs, cookies kept, redirects followed.
     THttpClient &Client() const { return *FClient; }
-    // Base address of the formatting service; empty formats locally.
-    QString FormatterAddress;
 
     // Pretty-prints JSON text for the debug pane (may raise EHttpClientError).
     QString FormatJson(const QString &json) const;

@@ -1,11 +1,6 @@
-#include "config/TIniFile.h"
 #include "config/TSystemConfig.h"
-#include "app/TdmGlobal.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,15 +50,20 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, server);
         QFETCH(int, port);
-        TdmGlobal module(WriteConfig(content), nullptr);
-        QCOMPARE(SystemConfig->Server, server);
-        QCOMPARE(SystemConfig->Port, port);
+        TSystemConfig config;
+        config.ReadFrom(WriteConfig(content));
+        QCOMPARE(config.Server, server);
+        QCOMPARE(config.Port, port);
     }
 
     void missingFileGivesDefaults()
     {
-        TdmGlobal module(FDir.filePath(QStringLiteral("absent.ini")), nullptr);
-        QCOMPARE(SystemConfig->getPath(QStringLiteral("acesso/menus")), QStringLiteral("http://localhost:8080/acesso/menus"));
+        TSystemConfig config;
+        config.Server = QStringLiteral("http://outro");
+        config.Formatter = QStringLiteral("http://f");
+        config.ReadFrom(FDir.filePath(QStringLiteral("absent.ini")));
+        QCOMPARE(config.getPath(QStringLiteral("acesso/menus")), QStringLiteral("http://localhost:8080/acesso/menus"));
+        QCOMPARE(config.Formatter, QString());
         QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("absent.ini"))));
     }
 
@@ -87,25 +87,31 @@ private slots:
         QCOMPARE(config.getPath(path), url);
     }
 
-    // The file is looked for beside the executable and in the user's folder, never in the working
-    // folder (the order itself: tst_TConfigLocation).
-    void workingFolderPlaysNoPart()
+    // The formatter and the certificate file are read with the address; a relative certificate
+    // file names a file beside the configuration, wherever the program runs from.
+    void readsTheOtherKeys()
     {
-        const QString inWorkingFolder = WriteConfig("[config]\nporta=1\n");
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(FDir.path());
-        const QString chosen = TdmGlobal::DefaultConfigFile();
-        QDir::setCurrent(before);
-        QVERIFY(QFileInfo(chosen).isAbsolute());
-        QVERIFY2(QFileInfo(chosen) != QFileInfo(inWorkingFolder), qPrintable(chosen));
+        qunsetenv("QUORELAPI_TOKEN");
+        TSystemConfig config;
+        config.ReadFrom(WriteConfig("[config]\nformatador=http://f\ntoken=abc\ncafile=certs/ca.pem\n"));
+        QCOMPARE(config.Formatter, QStringLiteral("http://f"));
+        QCOMPARE(config.Token, QStringLiteral("abc"));
+        QCOMPARE(config.CaFile, FDir.filePath(QStringLiteral("certs/ca.pem")));
     }
 
-    void imagesHoldEightIcons()
+    // What the address dialog changes is written back into the file; the other lines stay.
+    void writesTheAddressBack()
     {
-        TdmGlobal module(FDir.filePath(QStringLiteral("absent.ini")), nullptr);
-        QCOMPARE(module.Images.size(), 8);
-        for (const QIcon &icon : module.Images)
-            QVERIFY(!icon.pixmap(16, 16).isNull());
+        const QString file = WriteConfig("; meu\n[config]\nformatador=http://f\nporta=1\n");
+        TSystemConfig config;
+        config.Server = QStringLiteral("http://novo");
+        config.Port = 9091;
+        QVERIFY(config.WriteAddressTo(file));
+        TSystemConfig read;
+        read.ReadFrom(file);
+        QCOMPARE(read.Server, QStringLiteral("http://novo"));
+        QCOMPARE(read.Port, 9091);
+        QCOMPARE(read.Formatter, QStringLiteral("http://f"));
     }
 };
 
