@@ -72,6 +72,13 @@ TResourceComboBox *NewCombo(TLXColumnPanel *row, const QString &name, const QStr
 
 // ---- controls by kind
 
+// The name of a field's control and the member its value is saved under: the field's name, followed
+// by "Root" for the main combo box of a sub-object (the dependent one takes the field's name).
+QString ControlName(const TFieldDescriptor &item)
+{
+    return item.Name + (item.Kind == fkRemote && item.SubObject ? QStringLiteral("Root") : QString());
+}
+
 // An edit box takes no more characters than the descriptor's maximum length, whatever its kind;
 // number fields take numbers of the user's locale (TNumberValidator).
 QWidget *NewEditBox(TLXColumnPanel *row, const TFieldDescriptor &item)
@@ -113,7 +120,6 @@ QWidget *NewLocalCombo(TLXColumnPanel *row, const TFieldDescriptor &item)
 QWidget *NewLookupEdit(TLXColumnPanel *row, const TFieldDescriptor &item)
 {
     auto *edit = AddToRow(row, new TLXSearchEdit(row));
-    edit->setObjectName(item.Name);
     edit->setButtonIcon(TIcons::Of(TIcon::Search));
     edit->setKeyValue(QString());
     edit->setDisplayValue(QString());
@@ -152,11 +158,10 @@ void AddSubObjectCombo(QWidget *container, TResourceComboBox *main, const TField
     main->SetSubObject(dependent);
 }
 
-// The main combo box of a sub-object is named and saved as the field's name followed by "Root".
 QWidget *NewRemoteCombo(QWidget *container, TLXColumnPanel *row, const TFieldDescriptorPtr &item)
 {
-    const QString name = item->Name + (item->SubObject ? QStringLiteral("Root") : QString());
-    TResourceComboBox *combo = NewCombo(row, name, item->KeyMember, item->DisplayMember, item->RequestPath(), rtRemote);
+    TResourceComboBox *combo
+        = NewCombo(row, ControlName(*item), item->KeyMember, item->DisplayMember, item->RequestPath(), rtRemote);
     if (item->HasParams)
         combo->Params() = ParamsOf(*item);
     else
@@ -194,14 +199,15 @@ QWidget *NewControl(QWidget *container, TLXColumnPanel *row, const TFieldDescrip
         control = NewLocalCombo(row, *item);
         break;
     case fkRemote:
-        return NewRemoteControl(container, row, item); // named and bound by kind: see NewRemoteCombo
+        control = NewRemoteControl(container, row, item);
+        break;
     case fkGroup:
     case fkList:
     case fkNone:
         return nullptr;
     }
     if (control)
-        control->setObjectName(item->Name);
+        control->setObjectName(ControlName(*item));
     return control;
 }
 
@@ -278,10 +284,8 @@ QWidget *TFieldEngine::FillFields(QWidget *Container, const TFieldDescriptorPtr 
     TLXColumnPanel *row = NewRow(Container);
     AddCaption(row, Item->Caption + QLatin1Char(':'));
     QWidget *control = NewControl(Container, row, Item);
-    // The main combo box of a sub-object is saved under its own name; every other control under
-    // the field's.
     if (control)
-        TFieldBinding::Bind(control, Item, control->objectName());
+        TFieldBinding::Bind(control, Item, ControlName(*Item));
     if (Item->IdField)
         row->setParent(DetachedRows(Container));
     return control;
