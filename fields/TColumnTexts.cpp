@@ -1,12 +1,9 @@
 #include "fields/TColumnTexts.h"
 
-#include "fields/FieldsLog.h"
 #include "fields/TKeyDescriptions.h"
 
 #include <QDate>
 #include <QLocale>
-
-#include <exception>
 
 struct TColumnTexts::TColumn
 {
@@ -22,44 +19,36 @@ TColumnTexts::TColumnTexts(QObject *parent) : QObject(parent)
 
 TColumnTexts::~TColumnTexts() = default;
 
-void TColumnTexts::Learn(const TJson &descriptors, TSource source)
+void TColumnTexts::Learn(const std::vector<TFieldDescriptorPtr> &descriptors, TSource source)
 {
-    if (!descriptors.is_array())
-        return;
-    for (const TJson &descriptor : descriptors) {
-        try {
-            LearnOne(descriptor, source);
-        } catch (const std::exception &error) {
-            qCWarning(lcFields) << "a column's texts cannot be learnt:" << error.what();
-        }
-    }
+    for (const TFieldDescriptorPtr &descriptor : descriptors)
+        LearnOne(*descriptor, source);
 }
 
-void TColumnTexts::LearnOne(const TJson &descriptor, TSource source)
+void TColumnTexts::LearnOne(const TFieldDescriptor &descriptor, TSource source)
 {
-    const QString name = GetValueText(descriptor, QStringLiteral("nome"));
-    if (const auto known = FColumns.constFind(name); known != FColumns.cend() && known->Source > source)
+    if (const auto known = FColumns.constFind(descriptor.Name); known != FColumns.cend() && known->Source > source)
         return;
-    const QString tipo = GetValueText(descriptor, QStringLiteral("tipo")).toLower();
     TColumn column;
     column.Source = source;
-    if (Contains(descriptor, "resource")) {
-        // Keys of a local resource live in the record being edited: a search has none to name them.
-        if (Contains(descriptor, "type") && GetValueText(descriptor, QStringLiteral("type")) == QLatin1String("LOCAL"))
-            return;
+    switch (descriptor.Kind) {
+    case fkRemote:
         column.Kind = TColumn::ckRecords;
-        column.Records = DescriptionsOf(GetValueText(descriptor, QStringLiteral("resource")),
-            GetValueText(descriptor, QStringLiteral("displayField")));
-    } else if (tipo == QLatin1String("enum")) {
+        column.Records = DescriptionsOf(descriptor.Resource, descriptor.DisplayMember);
+        break;
+    case fkEnum:
         column.Kind = TColumn::ckOptions;
-        for (const TJson &value : GetValueArray(descriptor, QStringLiteral("values")))
-            column.Options.insert(GetValueText(value, "id"), GetValueText(value, "descricao"));
-    } else if (tipo == QLatin1String("localdate")) {
+        for (const TFieldOption &option : descriptor.Options)
+            column.Options.insert(option.Key, option.Text);
+        break;
+    case fkDate:
         column.Kind = TColumn::ckDate;
-    } else {
+        break;
+    default:
+        // Keys of a local resource live in the record being edited: a search has none to name them.
         return;
     }
-    FColumns.insert(name, column);
+    FColumns.insert(descriptor.Name, column);
 }
 
 TColumnTexts::TText TColumnTexts::TextOf(const QString &column)

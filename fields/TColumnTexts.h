@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metadata/TFieldDescriptor.h"
 #include "rest/JsonUtils.h"
 
 #include <QHash>
@@ -7,12 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TKeyDescriptions;
 
 // What a grid or an export shows for the values of a resource's columns, learnt from field
 // descriptors: a date in the user's short format, an option's name for its key ("enum" values), a
-// looked-up record's name for its key (a remote "resource", asked of the server without blocking);
+// looked-up record's name for its key (a remote resource, asked of the server without blocking);
 // any other value, and a key without a name yet, as it is. The keys stay where they are; only what
 // is shown changes. Owns the columns' rules and the names asked for (TKeyDescriptions children).
 class TColumnTexts final : public QObject
@@ -28,9 +30,9 @@ public:
     explicit TColumnTexts(QObject *parent = nullptr);
     ~TColumnTexts() override;
 
-    // Learns the columns of an array of descriptors ("nome", "tipo", "values", "resource",
-    // "displayField", "type"); a descriptor it cannot read is left out with a warning.
-    void Learn(const TJson &descriptors, TSource source);
+    // Learns the columns of descriptors (TFieldReader::ReadColumns): dates, the options of a fixed
+    // list, the records a remote key refers to; other kinds show their values as they are.
+    void Learn(const std::vector<TFieldDescriptorPtr> &descriptors, TSource source);
     // What the column shows for a value's text; empty when it shows values as they are.
     TText TextOf(const QString &column);
     // The column shows names in place of keys.
@@ -49,7 +51,7 @@ signals:
 
 private:
     struct TColumn;
-    void LearnOne(const TJson &descriptor, TSource source);
+    void LearnOne(const TFieldDescriptor &descriptor, TSource source);
     QString NameOf(const QString &column, const QString &key);
     TKeyDescriptions *DescriptionsOf(const QString &resource, const QString &displayField);
 

@@ -2,6 +2,7 @@
 
 #include "fields/IDetailListEditor.h"
 #include "fields/TEditBoxMarks.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TLookupDescription.h"
 #include "fields/TNumberText.h"
 #include "fields/TNumberValidator.h"
@@ -267,7 +268,7 @@ QDate TControlKind::ZeroDate()
 
 QString TControlKind::MemberName(const QWidget *control) const
 {
-    return FKind == ckDetailList ? DetailList(control)->FieldName() : control->objectName();
+    return TFieldBinding::MemberOf(control);
 }
 
 void TControlKind::Clear(QWidget *control) const { FClear(control); }

@@ -24,8 +24,8 @@ public:
     static QDate ZeroDate();
 
     TKind Kind() const { return FKind; }
-    // The record member the control's value belongs to: its object name, or the detail-list
-    // editor's FieldName.
+    // The record member the control's value belongs to, as it was bound (TFieldBinding): the field
+    // engine binds the controls it makes, a screen the detail-list editors it makes.
     QString MemberName(const QWidget *control) const;
     // Makes the control empty; a detail-list editor is left without rows.
     void Clear(QWidget *control) const;

@@ -2,6 +2,7 @@
 
 #include "gui/TIcons.h"
 #include "fields/TControlKind.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TEditBoxMarks.h"
 #include "fields/TNumberValidator.h"
 #include "fields/TLookupDescription.h"
@@ -69,145 +70,145 @@ TResourceComboBox *NewCombo(TLXColumnPanel *row, const QString &name, const QStr
     return combo;
 }
 
-// ---- controls by "tipo", for fields without "resource"
+// ---- controls by kind
 
-// An edit box takes no more characters than the descriptor's "tamanho"."max", whatever its "tipo".
-QWidget *NewEditBox(TLXColumnPanel *row, const TJson &item)
+// The name of a field's control and the member its value is saved under: the field's name, followed
+// by "Root" for the main combo box of a sub-object (the dependent one takes the field's name).
+QString ControlName(const TFieldDescriptor &item)
+{
+    return item.Name + (item.Kind == fkRemote && item.SubObject ? QStringLiteral("Root") : QString());
+}
+
+// An edit box takes no more characters than the descriptor's maximum length, whatever its kind;
+// number fields take numbers of the user's locale (TNumberValidator).
+QWidget *NewEditBox(TLXColumnPanel *row, const TFieldDescriptor &item)
 {
     auto *edit = AddToRow(row, new QLineEdit(row));
-    if (Contains(item, "tamanho")) {
-        const int max = GetValueInt(item, QStringLiteral("tamanho.max"));
-        if (max > 0)
-            edit->setMaxLength(max);
-    }
+    if (item.MaxLength > 0)
+        edit->setMaxLength(item.MaxLength);
+    if (item.Kind == fkInteger || item.Kind == fkDecimal)
+        edit->setValidator(new TNumberValidator(item.Kind == fkInteger, edit));
     TEditBoxMarks::Watch(edit);
     return edit;
 }
 
-QWidget *NewCheckBox(TLXColumnPanel *row, const TJson &)
+QWidget *NewCheckBox(TLXColumnPanel *row, const TFieldDescriptor &)
 {
     return AddToRow(row, new QCheckBox(row));
 }
 
-QWidget *NewDateEdit(TLXColumnPanel *row, const TJson &)
+QWidget *NewDateEdit(TLXColumnPanel *row, const TFieldDescriptor &)
 {
     return AddToRow(row, new TLXDateEdit(row));
 }
 
-QWidget *NewEnumCombo(TLXColumnPanel *row, const TJson &item)
+QWidget *NewEnumCombo(TLXColumnPanel *row, const TFieldDescriptor &item)
 {
     auto *combo = AddToRow(row, new TResourceComboBox(row));
-    for (const TJson &value : GetValueArray(item, QStringLiteral("values")))
-        combo->AddOption(TComboValue(GetValueText(value, "id"), GetValueText(value, "descricao")));
+    for (const TFieldOption &option : item.Options)
+        combo->AddOption(TComboValue(option.Key, option.Text));
     return combo;
 }
 
-struct TTipoControl
+QWidget *NewLocalCombo(TLXColumnPanel *row, const TFieldDescriptor &item)
 {
-    QStringList Tipos;
-    QWidget *(*Make)(TLXColumnPanel *row, const TJson &item);
-};
-
-// Tried in this order; a "tipo" found in none ("list", "object", unknown) gets no control.
-const TTipoControl kTipoControls[] = {
-    {{QStringLiteral("long"), QStringLiteral("int"), QStringLiteral("float"), QStringLiteral("string"),
-         QStringLiteral("double")},
-        NewEditBox},
-    {{QStringLiteral("boolean")}, NewCheckBox},
-    {{QStringLiteral("localdate")}, NewDateEdit},
-    {{QStringLiteral("enum")}, NewEnumCombo},
-};
-
-// ---- number fields take numbers of the user's locale (TNumberValidator)
-
-const QStringList kIntegerTipos = {QStringLiteral("long"), QStringLiteral("int")};
-const QStringList kDecimalTipos = {QStringLiteral("float"), QStringLiteral("double")};
-
-void AddNumberValidator(QWidget *control, const QString &tipo)
-{
-    auto *edit = qobject_cast<QLineEdit *>(control);
-    if (edit && (kIntegerTipos.contains(tipo) || kDecimalTipos.contains(tipo)))
-        edit->setValidator(new TNumberValidator(kIntegerTipos.contains(tipo), edit));
+    return NewCombo(row, item.Name, item.KeyMember, item.DisplayMember, item.Resource, rtLocal);
 }
 
-QWidget *NewTipoControl(TLXColumnPanel *row, const QString &tipo, const TJson &item)
-{
-    for (const TTipoControl &entry : kTipoControls) {
-        if (entry.Tipos.contains(tipo)) {
-            QWidget *control = entry.Make(row, item);
-            control->setObjectName(GetValueText(item, "nome"));
-            AddNumberValidator(control, tipo);
-            return control;
-        }
-    }
-    return nullptr;
-}
+// ---- remote fields
 
-// ---- resource fields
-
-QWidget *NewLookupEdit(TLXColumnPanel *row, const TJson &item)
+QWidget *NewLookupEdit(TLXColumnPanel *row, const TFieldDescriptor &item)
 {
     auto *edit = AddToRow(row, new TLXSearchEdit(row));
-    edit->setObjectName(GetValueText(item, "nome"));
     edit->setButtonIcon(TIcons::Of(TIcon::Search));
     edit->setKeyValue(QString());
     edit->setDisplayValue(QString());
-    edit->Config()->setKeyField(GetValueText(item, "id"));
-    edit->Config()->setDisplayField(GetValueText(item, "displayField"));
-    edit->Config()->setResource(GetValueText(item, "resource"));
+    edit->Config()->setKeyField(item.KeyMember);
+    edit->Config()->setDisplayField(item.DisplayMember);
+    edit->Config()->setResource(item.Resource);
     TLookupDescription::Follow(edit); // what is shown beside a typed key is that key's description
     return edit;
 }
 
-std::vector<TResourceParam> ParamsOf(const TJson &item)
+std::vector<TResourceParam> ParamsOf(const TFieldDescriptor &item)
 {
     std::vector<TResourceParam> params;
-    for (const TJson &element : GetValueArray(item, QStringLiteral("params"))) {
+    for (const TFieldParam &source : item.Params) {
         TResourceParam param;
-        param.Name = GetValueText(element, "nome");
-        param.ParamType = GetValueText(element, "tipo");
-        if (Contains(element, "origem")) {
-            param.Source.Source = GetValueText(element, "origem.source");
-            param.Source.Field = GetValueText(element, "origem.field");
+        param.Name = source.Name;
+        param.ParamType = source.Tipo;
+        if (source.HasSource) {
+            param.Source.Source = source.SourcePath;
+            param.Source.Field = source.SourceMember;
         }
         params.push_back(std::move(param));
     }
     return params;
 }
 
-// The dependent combo box of a "subObject", on a row of its own under an empty caption.
-void AddSubObjectCombo(QWidget *container, TResourceComboBox *main, const TJson &item)
+// The dependent combo box of a sub-object, on a row of its own under an empty caption; its value
+// is saved under the field's own name.
+void AddSubObjectCombo(QWidget *container, TResourceComboBox *main, const TFieldDescriptorPtr &item)
 {
     TLXColumnPanel *row = NewRow(container);
     AddCaption(row, QString());
-    main->SetSubObject(NewCombo(row, GetValueText(item, "nome"), GetValueText(item, "subObject.id"), GetValueText(item, "subObject.displayField"),
-                                GetValueText(item, "subObject.resource"), rtLocal));
+    const TSubObjectDescriptor &sub = *item->SubObject;
+    TResourceComboBox *dependent = NewCombo(row, item->Name, sub.KeyMember, sub.DisplayMember, sub.Resource, rtLocal);
+    TFieldBinding::Bind(dependent, item, item->Name);
+    main->SetSubObject(dependent);
 }
 
-QWidget *NewRemoteCombo(QWidget *container, TLXColumnPanel *row, const TJson &item)
+QWidget *NewRemoteCombo(QWidget *container, TLXColumnPanel *row, const TFieldDescriptorPtr &item)
 {
-    const bool hasSubObject = Contains(item, "subObject");
-    QString resource = GetValueText(item, "resource");
-    if (Contains(item, "method"))
-        resource += GetValueText(item, "method");
-    const QString name = GetValueText(item, "nome") + (hasSubObject ? QStringLiteral("Root") : QString());
-    TResourceComboBox *combo = NewCombo(row, name, GetValueText(item, "id"), GetValueText(item, "displayField"), resource, rtRemote);
-    if (Contains(item, "params"))
-        combo->Params() = ParamsOf(item);
+    TResourceComboBox *combo
+        = NewCombo(row, ControlName(*item), item->KeyMember, item->DisplayMember, item->RequestPath(), rtRemote);
+    if (item->HasParams)
+        combo->Params() = ParamsOf(*item);
     else
         combo->Load();
-    if (hasSubObject)
+    if (item->SubObject)
         AddSubObjectCombo(container, combo, item);
     return combo;
 }
 
-QWidget *NewResourceControl(QWidget *container, TLXColumnPanel *row, const TJson &item)
+QWidget *NewRemoteControl(QWidget *container, TLXColumnPanel *row, const TFieldDescriptorPtr &item)
 {
-    if (GetValueText(item, "type") != QLatin1String("REMOTE"))
-        return NewCombo(row, GetValueText(item, "nome"), GetValueText(item, "id"), GetValueText(item, "displayField"), GetValueText(item, "resource"), rtLocal);
-    const bool lookup = GetValueInt(item, QStringLiteral("count")) > TFieldEngine::MaxComboRecords
-        && !Contains(item, "params") && !Contains(item, "subObject");
-    return lookup ? NewLookupEdit(row, item) : NewRemoteCombo(container, row, item);
+    return item->IsLookup() ? NewLookupEdit(row, *item) : NewRemoteCombo(container, row, item);
+}
+
+// The control of one descriptor in its row, by kind; null for the kinds without a control.
+QWidget *NewControl(QWidget *container, TLXColumnPanel *row, const TFieldDescriptorPtr &item)
+{
+    QWidget *control = nullptr;
+    switch (item->Kind) {
+    case fkInteger:
+    case fkDecimal:
+    case fkText:
+        control = NewEditBox(row, *item);
+        break;
+    case fkBoolean:
+        control = NewCheckBox(row, *item);
+        break;
+    case fkDate:
+        control = NewDateEdit(row, *item);
+        break;
+    case fkEnum:
+        control = NewEnumCombo(row, *item);
+        break;
+    case fkLocal:
+        control = NewLocalCombo(row, *item);
+        break;
+    case fkRemote:
+        control = NewRemoteControl(container, row, item);
+        break;
+    case fkGroup:
+    case fkList:
+    case fkNone:
+        return nullptr;
+    }
+    if (control)
+        control->setObjectName(ControlName(*item));
+    return control;
 }
 
 // A hidden child of the container that keeps detached rows alive with it; not a column panel,
@@ -222,11 +223,11 @@ QWidget *DetachedRows(QWidget *container)
     return holder;
 }
 
-// Runs action for every live control the engine knows how to bind.
+// Runs action for every live control of a kind the engine knows that was bound to a descriptor.
 void ForEachBound(const TFieldMap &fieldMap, const std::function<void(QWidget *, const TControlKind &)> &action)
 {
     for (QWidget *control : fieldMap)
-        if (const TControlKind *kind = TControlKind::Of(control))
+        if (const TControlKind *kind = TControlKind::Of(control); kind && TFieldBinding::DescriptorOf(control))
             action(control, *kind);
 }
 
@@ -278,13 +279,14 @@ TLXColumnPanel *TFieldEngine::GetItemLayout(QWidget *Owner)
     return row;
 }
 
-QWidget *TFieldEngine::FillFields(QWidget *Container, const TJson &Item)
+QWidget *TFieldEngine::FillFields(QWidget *Container, const TFieldDescriptorPtr &Item)
 {
     TLXColumnPanel *row = NewRow(Container);
-    AddCaption(row, GetValueText(Item, "label") + QLatin1Char(':'));
-    const QString tipo = GetValueText(Item, "tipo").toLower();
-    QWidget *control = Contains(Item, "resource") ? NewResourceControl(Container, row, Item) : NewTipoControl(row, tipo, Item);
-    if (Contains(Item, "idField"))
+    AddCaption(row, Item->Caption + QLatin1Char(':'));
+    QWidget *control = NewControl(Container, row, Item);
+    if (control)
+        TFieldBinding::Bind(control, Item, ControlName(*Item));
+    if (Item->IdField)
         row->setParent(DetachedRows(Container));
     return control;
 }
@@ -387,15 +389,18 @@ bool TFieldEngine::isObjectEmpty(const TJson &Value)
     return true;
 }
 
-QWidget *TFieldEngine::ValidarRequeridos(const TRequiredMap &Values)
+QWidget *TFieldEngine::ValidarRequeridos(const TFieldMap &FieldMap, const TGroupMap *Objects)
 {
-    for (const auto &[control, required] : Values) {
-        if (!required)
-            continue;
-        const TControlKind *kind = TControlKind::Of(control);
-        if (kind && kind->IsEmpty(control))
-            return control;
-    }
+    QWidget *found = nullptr;
+    ForEachBound(FieldMap, [&found](QWidget *control, const TControlKind &kind) {
+        if (!found && TFieldBinding::IsRequired(control) && kind.IsEmpty(control))
+            found = control;
+    });
+    if (found || !Objects)
+        return found;
+    for (const TFieldMap &group : *Objects)
+        if ((found = ValidarRequeridos(group)))
+            return found;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/TFieldMap.h"
+#include "metadata/TFieldDescriptor.h"
 #include "rest/JsonUtils.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ class QWidget;
 class TLXColumnPanel;
 class TLXSearchEdit;
 
-// The metadata-driven field engine: builds one labelled row per field descriptor, moves a record
+// The metadata-driven field engine: builds one labelled row per typed field descriptor, moves a record
 // between those controls and JSON, and finds required fields left empty. It keeps no state; the
 // screens own the controls and the lists that point at them. Per-kind knowledge lives in
 // TControlKind.
@@ -19,21 +20,18 @@ class TFieldEngine final
 public:
     TFieldEngine() = delete;
 
-    // Descriptors with more records than this become lookup edits instead of combo boxes.
-    static constexpr int MaxComboRecords = 50;
-
     // A full-width row (spans 24) owned by and placed in Owner.
     static TLXColumnPanel *GetItemLayout(QWidget *Owner);
     // Adds the row of one field descriptor to Container and returns its input control (the main
-    // combo box of a field with "subObject"), or null for a "tipo" without a control. A lookup edit's
-    // button is left for the screen to connect; a key typed into it fetches its description. Raises
-    // EJsonException for a missing or mistyped key; the rows made before stay.
-    static QWidget *FillFields(QWidget *Container, const TJson &Item);
+    // combo box of a field with a sub-object), or null for a kind without a control. Every control
+    // made is bound to Item (TFieldBinding). A lookup edit's button is left for the screen to
+    // connect; a key typed into it fetches its description.
+    static QWidget *FillFields(QWidget *Container, const TFieldDescriptorPtr &Item);
     // Adds what FillFields returned to a field map: the control, and the dependent combo box of a
-    // field with "subObject" right after it, so that both choices are saved and loaded.
+    // field with a sub-object right after it, so that both choices are saved and loaded.
     static void AppendToFieldMap(TFieldMap &FieldMap, QWidget *Control);
 
-    // Rows of descriptors with "idField" are kept out of the container (hidden, still owned by it):
+    // Rows of "id field" descriptors (IdField) are kept out of the container (hidden, still owned by it):
     // the row of a control, whether it is kept out, and putting it back as the container's last cell.
     static TLXColumnPanel *RowOf(const QWidget *control);
     static bool IsRowDetached(const QWidget *control);
@@ -56,8 +54,9 @@ public:
     static void LimparCampos(const TFieldMap &FieldMap);
     // True when no member has a non-empty text form (objects and arrays count as empty).
     static bool isObjectEmpty(const TJson &Value);
-    // The first required control that holds nothing, or null.
-    static QWidget *ValidarRequeridos(const TRequiredMap &Values);
+    // The first control whose descriptor says it is required and that holds nothing: of the field
+    // map, then of each group; null when there is none.
+    static QWidget *ValidarRequeridos(const TFieldMap &FieldMap, const TGroupMap *Objects = nullptr);
 
     // A control whose text cannot be saved as it shows, and why (TControlKind::Problem).
     struct TUnreadable

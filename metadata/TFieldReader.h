@@ -24,15 +24,26 @@ public:
         std::vector<TFieldDescriptorPtr> Fields;
         // Empty when the whole answer was read.
         std::vector<TMetadataProblem> Problems;
+        // Reading stopped at the last problem. Only columns have problems that do not stop it.
+        bool Stopped = false;
         bool Ok() const { return Problems.empty(); }
     };
 
     // "<resource>/campos": an array of field descriptors, groups and lists with their "fields".
     static TResult ReadFields(const nlohmann::ordered_json &answer);
     // "<resource>/filtros": an array of filters ("nome", "label", "tipo"; with "resource" also
-    // "id" and "displayField": a lookup, of kind fkRemote).
+    // "id" and "displayField": a lookup, of kind fkRemote). Without "resource" the kind is fkText
+    // for "tipo" exactly "String" and fkInteger for any other (a digits-only input). A filter that
+    // cannot be read is not kept: no half-made input.
     static TResult ReadFilters(const nlohmann::ordered_json &answer);
     // "<resource>/campos/pesquisa": the result columns ("nome", "label", "tipo"; "values",
-    // "resource", "type", "displayField" where the column shows names for keys).
+    // "resource", "type", "displayField" where the column shows names for keys). Tipo keeps its
+    // spelling. Kind says what the column shows for a value: fkRemote, names of records of
+    // Resource ("resource" without "type" exactly "LOCAL"); fkLocal, the value ("LOCAL": the names
+    // are in a record, not in a search); fkEnum, names of Options; fkDate, a date; otherwise the
+    // value as KindOf has it. A column without "nome", "label" or "tipo" stops the reading and is
+    // not kept (Stopped); one whose names cannot be read ("displayField" or "values" missing or
+    // wrong) is a problem that does not stop it: the column stays, of kind fkNone, showing its
+    // values as they are.
     static TResult ReadColumns(const nlohmann::ordered_json &answer);
 };

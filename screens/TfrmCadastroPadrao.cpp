@@ -1,9 +1,8 @@
 #include "screens/TfrmCadastroPadrao.h"
 
-#include "screens/AddObjectGroup.h"
-
 #include "convert/TRecordTable.h"
 #include "fields/TControlKind.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "rest/FormatJson.h"
@@ -18,9 +17,11 @@
 #include "screens/TJsonView.h"
 #include "screens/LookupSearch.h"
 #include "screens/ScreensLog.h"
+#include "screens/TFormBuilder.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TfrmPesquisaPadrao.h"
 #include "screens/TfrmTabForm.h"
+#include "metadata/TFieldReader.h"
 #include "widgets/AddKeyedPage.h"
 #include "widgets/TFieldMark.h"
 #include "widgets/TFocusedInput.h"
@@ -132,19 +133,6 @@ bool NamesWord(const QString &text, const QString &word)
     const QRegularExpression whole(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(word)),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return whole.match(text).hasMatch();
-}
-
-// The caption of a control's row, without its colon.
-QString CaptionOf(const QWidget *control)
-{
-    const TLXColumnPanel *row = TFieldEngine::RowOf(control);
-    const auto *label = row ? row->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!label)
-        return QString();
-    QString caption = label->text().trimmed();
-    if (caption.endsWith(u':'))
-        caption.chop(1);
-    return caption;
 }
 
 } // namespace
@@ -618,7 +606,7 @@ void TfrmCadastroPadrao::AntesGravar(bool &, QString &)
 { }
 void TfrmCadastroPadrao::AntesExcluir(bool &, QString &)
 { }
-QWidget *TfrmCadastroPadrao::CreateDetailListEditor(const TJson &descriptor, QWidget *page)
+QWidget *TfrmCadastroPadrao::CreateDetailListEditor(const TFieldDescriptorPtr &descriptor, QWidget *page)
 {
     // Only what the pop-up's combo boxes read: the other lists' rows are not copied each time.
     return TfrmTabForm::CreateFor(descriptor, page, [screen = QPointer(this)](const QStringList &members) {
@@ -699,56 +687,30 @@ void TfrmCadastroPadrao::BuildFields(const TJson &descriptors)
         EnableFields(FEstado != ceBloqueado);
         emit fieldsLoaded();
     });
-    try {
-        for (const TJson &descriptor : descriptors)
-            AddDescriptor(descriptor);
-    } catch (const std::exception &error) {
-        // A descriptor the walk cannot read stops the build; the rows made so far stay.
-        qCWarning(lcScreens) << "the fields of" << FPath << "stopped:" << error.what();
-    }
+    // A descriptor that cannot be used stops the form there; the rows before it are built.
+    const TFieldReader::TResult read = TFieldReader::ReadFields(descriptors);
+    for (const TMetadataProblem &problem : read.Problems)
+        qCWarning(lcScreens) << "the fields of" << FPath << "stopped at" << problem.Path << ":" << problem.Message;
+    const TFormBuilder builder(panelCadastro, TFormBuilder::TIdFieldRows::InPlace,
+        [this](const TFieldDescriptorPtr &list) { AddListPage(list); });
+    builder.Build(read.Fields, FFieldMap, FObjects);
 }
 
-void TfrmCadastroPadrao::AddDescriptor(const TJson &descriptor)
-{
-    const QString tipo = GetValueText(descriptor, "tipo").toLower();
-    if (tipo == QLatin1String("list"))
-        AddListPage(descriptor);
-    else if (tipo == QLatin1String("object") && !Contains(descriptor, "resource") && Contains(descriptor, "fields"))
-        AddObjectGroup(descriptor);
-    else
-        AddSingleField(descriptor);
-}
-
-void TfrmCadastroPadrao::AddListPage(const TJson &descriptor)
+void TfrmCadastroPadrao::AddListPage(const TFieldDescriptorPtr &descriptor)
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("Tab_%1").arg(GetValueText(descriptor, "nome")));
+    page->setObjectName(QStringLiteral("Tab_%1").arg(descriptor->Name));
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    AddKeyedPage(Tabs, page, GetValueText(descriptor, "label"));
+    AddKeyedPage(Tabs, page, descriptor->Caption);
     QWidget *editor = CreateDetailListEditor(descriptor, page);
     if (!editor)
         return;
+    // The editor's rows are saved under the list's name.
+    TFieldBinding::Bind(editor, descriptor, descriptor->Name);
     pageLayout->addWidget(editor);
     editor->show();
     AddFieldControl(editor);
-}
-
-void TfrmCadastroPadrao::AddObjectGroup(const TJson &descriptor)
-{
-    ::AddObjectGroup(panelCadastro, FObjects, descriptor, [this](const TJson &field, TFieldMap &controls) {
-        TFieldEngine::AppendToFieldMap(controls, ConnectLookupButton(TFieldEngine::FillFields(panelCadastro, field)));
-    });
-}
-
-void TfrmCadastroPadrao::AddSingleField(const TJson &descriptor)
-{
-    QWidget *control = ConnectLookupButton(TFieldEngine::FillFields(panelCadastro, descriptor));
-    if (!control)
-        return;
-    // Every top-level field shows on this screen, the id field included.
-    TFieldEngine::AttachRow(control);
-    AddFieldControl(control);
 }
 
 // ---- loading
@@ -910,7 +872,7 @@ bool TfrmCadastroPadrao::RefuseUnreadable()
         return false;
     TFieldMark::Mark(unreadable.Control, unreadable.Problem);
     unreadable.Control->setFocus();
-    ShowMessageBox(unreadable.Message(CaptionOf(unreadable.Control)), TMessageKind::Error);
+    ShowMessageBox(unreadable.Message(TFieldBinding::CaptionOf(unreadable.Control)), TMessageKind::Error);
     return true;
 }
 
@@ -1012,7 +974,7 @@ void TfrmCadastroPadrao::MarkNamedFields(const TJson &error)
     for (QWidget *control : AllControls()) {
         const TControlKind *kind = TControlKind::Of(control);
         const QString member = kind ? kind->MemberName(control) : QString();
-        if (NamesWord(developer, member) || NamesWord(user, CaptionOf(control)))
+        if (NamesWord(developer, member) || NamesWord(user, TFieldBinding::CaptionOf(control)))
             TFieldMark::Mark(control, user);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/TFieldMap.h"
+#include "metadata/TFieldDescriptor.h"
 #include "rest/JsonUtils.h"
 #include "rest/TLatestRequest.h"
 #include "rest/THttpVerbs.h"
@@ -141,7 +142,7 @@ protected:
     virtual void AntesExcluir(bool &Cancel, QString &Message);
     // Makes the editor of a "list" field on its page and returns it (null: the page stays empty);
     // the base makes a TfrmTabForm.
-    virtual QWidget *CreateDetailListEditor(const TJson &descriptor, QWidget *page);
+    virtual QWidget *CreateDetailListEditor(const TFieldDescriptorPtr &descriptor, QWidget *page);
 
 private:
     using TAnswer = std::function<void(const TRestResult &answer)>;
@@ -161,11 +162,10 @@ private:
     void RequestStarted(TRequestKind kind);
     void RequestFinished(TRequestKind kind);
 
+    // Reads the answer of "<path>/campos" and builds the form from it (TFormBuilder).
     void BuildFields(const TJson &descriptors);
-    void AddDescriptor(const TJson &descriptor);
-    void AddListPage(const TJson &descriptor);
-    void AddObjectGroup(const TJson &descriptor);
-    void AddSingleField(const TJson &descriptor);
+    // The page of a list field, holding its editor (CreateDetailListEditor).
+    void AddListPage(const TFieldDescriptorPtr &descriptor);
 
     // The handler, run only while the user has not started editing since it was made: a record
     // that comes after that must not overwrite what they type.

@@ -60,26 +60,27 @@ constexpr int kPageBoxWidth = 56;
 constexpr int kFiltersOwnerTop = 10;
 constexpr int kFiltersOwnerBottom = 5;
 
-// What a filter descriptor's "tipo" makes of its cell: spans per width class and the input rule.
+// What a filter makes of its cell: spans per width class and the input rule.
 struct TFilterKind
 {
     int Small, Medium, Large, ExtraLarge;
     bool NumbersOnly;
 };
 
-TFilterKind FilterKindOf(const QString &tipo, bool lookup)
+// A text filter takes free text in a wide cell; any other takes digits in a narrow one.
+TFilterKind FilterKindOf(const TFieldDescriptor &filter)
 {
     static constexpr TFilterKind Text{24, 12, 8, 6, false};
     static constexpr TFilterKind Number{24, 6, 6, 4, true};
     // A lookup shows the chosen record's description, so it gets a text filter's width.
-    return tipo == QLatin1String("String") || lookup ? Text : Number;
+    return filter.Kind == fkText || filter.Kind == fkRemote ? Text : Number;
 }
 
-// The field type of a result column; unknown kinds are shown as text.
-// Whole numbers and decimals are kept as numbers, so they show in the user's format.
-TFieldType ColumnFieldType(const QString &tipo)
+// The field type of a result column, from the column's type in any case; unknown types are shown
+// as text. Whole numbers and decimals are kept as numbers, so they show in the user's format.
+TFieldType ColumnFieldType(const TFieldDescriptor &column)
 {
-    const QString type = tipo.toLower();
+    const QString type = column.Tipo.toLower();
     if (type == QLatin1String("long"))
         return ftInteger;
     if (type == QLatin1String("double") || type == QLatin1String("float"))
@@ -360,8 +361,17 @@ void TfrmPesquisaPadrao::RecordFieldsMissing(const TRestResult &answer)
 
 void TfrmPesquisaPadrao::LearnRecordFields(const TJson &descriptors)
 {
-    FColumnTexts->Learn(descriptors, TColumnTexts::tsRecordFields);
+    // Of the record's fields only what a column shows of their values is wanted.
+    const TFieldReader::TResult read = TFieldReader::ReadColumns(descriptors);
+    LogProblems("the fields of", read);
+    FColumnTexts->Learn(read.Fields, TColumnTexts::tsRecordFields);
     ShowColumnTexts();
+}
+
+void TfrmPesquisaPadrao::LogProblems(const char *what, const TFieldReader::TResult &read) const
+{
+    for (const TMetadataProblem &problem : read.Problems)
+        qCWarning(lcScreens) << what << FPath << "at" << problem.Path << ":" << problem.Message;
 }
 
 void TfrmPesquisaPadrao::ShowColumnTexts()
@@ -452,31 +462,17 @@ void TfrmPesquisaPadrao::SetShownQuery(std::optional<QString> query)
 void TfrmPesquisaPadrao::BuildFilters(const TJson &descriptors)
 {
     // A descriptor lacking a required key stops the build there; the filters before it stay.
-    try {
-        for (const TJson &descriptor : descriptors)
-            AddFilter(descriptor);
-    } catch (const std::exception &error) {
-        qCWarning(lcScreens) << "the filters of" << FPath << "stopped:" << error.what();
-    }
+    const TFieldReader::TResult read = TFieldReader::ReadFilters(descriptors);
+    LogProblems("the filters of", read);
+    for (const TFieldDescriptorPtr &filter : read.Fields)
+        AddFilter(*filter);
     PutFiltersFirst();
     AfterBuild();
 }
 
-void TfrmPesquisaPadrao::AddFilter(const TJson &descriptor)
+void TfrmPesquisaPadrao::AddFilter(const TFieldDescriptor &descriptor)
 {
-    // Every key is read before anything is built, so a bad descriptor leaves no half cell.
-    const QString tipo = GetValueText(descriptor, QStringLiteral("tipo"));
-    const QString label = GetValueText(descriptor, QStringLiteral("label"));
-    const QString nome = GetValueText(descriptor, QStringLiteral("nome"));
-    const bool lookup = Contains(descriptor, std::string_view("resource"));
-    QString resource, keyField, displayField;
-    if (lookup) {
-        resource = GetValueText(descriptor, QStringLiteral("resource"));
-        keyField = GetValueText(descriptor, QStringLiteral("id"));
-        displayField = GetValueText(descriptor, QStringLiteral("displayField"));
-    }
-
-    const TFilterKind kind = FilterKindOf(tipo, lookup);
+    const TFilterKind kind = FilterKindOf(descriptor);
     auto *cell = new TLXColumnPanel(panelFiltros);
     cell->Config()->setSmall(kind.Small);
     cell->Config()->setMedium(kind.Medium);
@@ -484,14 +480,14 @@ void TfrmPesquisaPadrao::AddFilter(const TJson &descriptor)
     cell->Config()->setExtraLarge(kind.ExtraLarge);
     auto *cellLayout = new QHBoxLayout(cell);
     cellLayout->setContentsMargins(0, 0, 0, 0);
-    cellLayout->addWidget(new QLabel(label + QLatin1Char(':'), cell));
+    cellLayout->addWidget(new QLabel(descriptor.Caption + QLatin1Char(':'), cell));
 
     QLineEdit *input = nullptr;
-    if (lookup) {
+    if (descriptor.Kind == fkRemote) {
         auto *edit = new TLXSearchEdit(cell);
-        edit->Config()->setKeyField(keyField);
-        edit->Config()->setDisplayField(displayField);
-        edit->Config()->setResource(resource);
+        edit->Config()->setKeyField(descriptor.KeyMember);
+        edit->Config()->setDisplayField(descriptor.DisplayMember);
+        edit->Config()->setResource(descriptor.Resource);
         edit->setButtonIcon(TIcons::Of(TIcon::Search));
         ConnectLookupButton(edit);
         TLookupDescription::Follow(edit); // a typed key shows its own description, not the last one's
@@ -501,7 +497,7 @@ void TfrmPesquisaPadrao::AddFilter(const TJson &descriptor)
         if (kind.NumbersOnly)
             SetNumbersOnly(input);
     }
-    input->setObjectName(nome);
+    input->setObjectName(descriptor.Name);
     input->clear();
     connect(input, &QLineEdit::returnPressed, this, [this] { ShowErrorsOf([this] { btPesquisarClick(); }); });
     cellLayout->addWidget(input, 1);
@@ -516,17 +512,13 @@ void TfrmPesquisaPadrao::BuildColumns(const TJson &descriptors)
         TFieldType Type;
         QString Title;
     };
+    const TFieldReader::TResult read = TFieldReader::ReadColumns(descriptors);
+    LogProblems("the columns of", read);
+    if (read.Stopped)
+        return; // a column without its required keys: the table stays as it was
     std::vector<TColumn> columns;
-    try {
-        for (const TJson &descriptor : descriptors)
-            columns.push_back({GetValueText(descriptor, QStringLiteral("nome")),
-                               ColumnFieldType(GetValueText(descriptor, QStringLiteral("tipo"))),
-                               GetValueText(descriptor, QStringLiteral("label"))});
-    } catch (const std::exception &error) {
-        // A column without its required keys: the table stays as it was.
-        qCWarning(lcScreens) << "the columns of" << FPath << "are unreadable:" << error.what();
-        return;
-    }
+    for (const TFieldDescriptorPtr &column : read.Fields)
+        columns.push_back({column->Name, ColumnFieldType(*column), column->Caption});
 
     FSort.reset(); // the order asked was by a column of the columns replaced
     ShowSortIndicator();
@@ -541,7 +533,7 @@ void TfrmPesquisaPadrao::BuildColumns(const TJson &descriptors)
                 field->SetProviderFlags(pfInKey);
         for (int i = 0; i < FcdsPesquisa->FieldCount(); ++i)
             FcdsPesquisa->Fields(i)->SetDisplayLabel(columns[size_t(i)].Title);
-        FColumnTexts->Learn(descriptors, TColumnTexts::tsColumns);
+        FColumnTexts->Learn(read.Fields, TColumnTexts::tsColumns);
         ShowColumnTexts();
         gridPesquisa->SetColumnWidths(TLayoutSettings::Read(LayoutKey(QStringLiteral("colunas"))));
     } catch (const std::exception &error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metadata/TFieldReader.h"
 #include "rest/JsonUtils.h"
 #include "rest/TLatestRequest.h"
 #include "widgets/TLXDataGrid.h"
@@ -70,7 +71,7 @@ public:
 
     // The current row's value of the first key field, or empty.
     QString SelectedKey() const;
-    void AddFilter(const TJson &descriptor);
+    void AddFilter(const TFieldDescriptor &descriptor);
     void LoadPage(int page);
 
     virtual QString FilterQuery() const;
@@ -107,6 +108,8 @@ private:
     void LoadRecordFields();
     void RecordFieldsMissing(const TRestResult &answer);
     void LearnRecordFields(const TJson &descriptors);
+    // Logs what of the window's metadata could not be used (what: which of it).
+    void LogProblems(const char *what, const TFieldReader::TResult &read) const;
     // Each column shows its values as FColumnTexts says: dates in the user's format, names for keys.
     void ShowColumnTexts();
     void RefreshColumnTexts();

@@ -13,12 +13,13 @@
 #include "convert/TRecordTable.h"
 #include "convert/TRecordTableCursorBinder.h"
 #include "convert/TRecordTableModel.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TKeyDescriptions.h"
 #include "fields/TNumberText.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
-#include "screens/AddObjectGroup.h"
+#include "screens/TFormBuilder.h"
 #include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
@@ -56,53 +57,25 @@ const QString kGravarCaption = QStringLiteral("Gravar");
 constexpr int kPanelPadding = 5;
 
 
-bool IsRequired(const TJson &descriptor)
-{
-    return Contains(descriptor, "requerido") && GetValueBool(descriptor, QStringLiteral("requerido"));
-}
-
-bool IsDecimal(const QString &tipo)
-{
-    return tipo == QLatin1String("double") || tipo == QLatin1String("float");
-}
-
-bool IsGroup(const TJson &descriptor, const QString &tipo)
-{
-    return tipo == QLatin1String("object") && !Contains(descriptor, "resource") && Contains(descriptor, "fields");
-}
-
-// The grid column of a sub-field by its "tipo" in lower case. Types without an entry show their
-// value as text; text columns keep the whole value, so the grid never shows a name cut short.
+// The grid column of a sub-field. A check box's value is a boolean; every other kind shows its
+// value as text, and text columns keep the whole value, so the grid never shows a name cut short.
 // Whole numbers are text too: rows carry them as typed ("" for an empty entry or an unchosen
 // key), which an integer column would show as 0.
 struct TColumnType
 {
-    QLatin1StringView Tipo;
     TFieldType Type;
     int Size;
 };
 
-constexpr TColumnType kColumnTypes[] = {
-    {QLatin1StringView("string"), ftString, TFieldDef::WholeText},
-    {QLatin1StringView("boolean"), ftBoolean, -1},
-};
-constexpr TColumnType kTextColumn = {QLatin1StringView(), ftString, TFieldDef::WholeText};
-
-const TColumnType &ColumnTypeOf(const QString &tipo)
+TColumnType ColumnTypeOf(TFieldKind kind)
 {
-    for (const TColumnType &entry : kColumnTypes)
-        if (tipo == entry.Tipo)
-            return entry;
-    return kTextColumn;
+    return kind == fkBoolean ? TColumnType{ftBoolean, -1} : TColumnType{ftString, TFieldDef::WholeText};
 }
 
-// The caption of a control's row without its colons, in lower case: how a message names a field.
+// The caption of a control's field without colons, in lower case: how a message names a field.
 QString FieldCaption(const QWidget *control)
 {
-    const TLXColumnPanel *row = TFieldEngine::RowOf(control);
-    const QLayoutItem *first = row && row->layout() ? row->layout()->itemAt(0) : nullptr;
-    const auto *label = first ? qobject_cast<const QLabel *>(first->widget()) : nullptr;
-    return label ? label->text().remove(QLatin1Char(':')).toLower() : QString();
+    return TFieldBinding::CaptionOf(control).remove(QLatin1Char(':')).toLower();
 }
 
 // A combo parameter's value: the member Field of each element of the array at the path Source
@@ -312,29 +285,25 @@ void TfrmTabForm::BuildPopup()
 void TfrmTabForm::FormCreate()
 {
     FObjects.clear();
-    FRequeridos.clear();
     FFieldMap.clear();
     FValues = TJson::array();
 }
 
-TfrmTabForm *TfrmTabForm::CreateFor(const TJson &descriptor, QWidget *page, TParentRecord parentRecord)
+TfrmTabForm *TfrmTabForm::CreateFor(const TFieldDescriptorPtr &descriptor, QWidget *page, TParentRecord parentRecord)
 {
     auto editor = std::make_unique<TfrmTabForm>(page);
-    editor->SetFields(GetValueArray(descriptor, QStringLiteral("fields")));
-    const QString name = GetValueText(descriptor, "nome");
-    editor->SetFieldName(name);
-    editor->setObjectName(name);
+    editor->SetFields(descriptor->Fields);
+    editor->SetFieldName(descriptor->Name);
+    editor->setObjectName(descriptor->Name);
     editor->setParentRecord(std::move(parentRecord));
     return editor.release();
 }
 
 // ---- the build
 
-void TfrmTabForm::SetFields(const TJson &Value)
+void TfrmTabForm::SetFields(std::vector<TFieldDescriptorPtr> Value)
 {
-    const TJson &descriptors = GetValueArray(Value, QString());
-    FFields = descriptors;
-    FRequeridos.clear();
+    FFields = std::move(Value);
     FFieldMap.clear();
     FObjects.clear();
     // A second build replaces the rows of the first.
@@ -342,40 +311,23 @@ void TfrmTabForm::SetFields(const TJson &Value)
         delete row;
     cdsRegistros->Close();
     cdsRegistros->FieldDefs().Clear();
+    // Every descriptor gets a column, groups and lists included.
     QStringList decimals;
-    for (const TJson &descriptor : descriptors) {
-        const QString tipo = GetValueText(descriptor, "tipo").toLower();
-        const TColumnType &column = ColumnTypeOf(tipo);
-        TFieldDef &def = cdsRegistros->FieldDefs().Add(GetValueText(descriptor, "nome"), column.Type, column.Size);
-        def.DisplayLabel = GetValueText(descriptor, "label");
-        if (IsDecimal(tipo))
+    for (const TFieldDescriptorPtr &descriptor : FFields) {
+        const TColumnType column = ColumnTypeOf(descriptor->Kind);
+        TFieldDef &def = cdsRegistros->FieldDefs().Add(descriptor->Name, column.Type, column.Size);
+        def.DisplayLabel = descriptor->Caption;
+        if (descriptor->Kind == fkDecimal)
             decimals << def.Name;
-        if (IsGroup(descriptor, tipo))
-            AddGroup(descriptor);
-        else
-            AddControl(descriptor, FFieldMap);
     }
+    // The pop-up keeps the rows of "id fields" out of sight; their controls are still saved.
+    if (!TFormBuilder(panelCadastro, TFormBuilder::TIdFieldRows::KeptOut).Build(FFields, FFieldMap, FObjects))
+        return; // the table is not made from a form that stopped
     cdsRegistros->CreateDataSet();
     ShowDecimalsInLocale(decimals);
     ShowNamesInKeyColumns();
     panelCadastro->DoLayout();
     ShowRows();
-}
-
-void TfrmTabForm::AddGroup(const TJson &descriptor)
-{
-    AddObjectGroup(panelCadastro, FObjects, descriptor,
-                   [this](const TJson &field, TFieldMap &controls) { AddControl(field, controls); });
-}
-
-void TfrmTabForm::AddControl(const TJson &descriptor, TFieldMap &controls)
-{
-    // Rows of "idField" descriptors stay out of the pop-up; their controls are still saved.
-    QWidget *control = ConnectLookupButton(TFieldEngine::FillFields(panelCadastro, descriptor));
-    if (!control)
-        return;
-    TFieldEngine::AppendToFieldMap(controls, control);
-    FRequeridos.append({control, IsRequired(descriptor)});
 }
 
 // ---- rows
@@ -508,7 +460,7 @@ void TfrmTabForm::LoadLocalCombos()
     for (QWidget *control : std::as_const(FFieldMap))
         // Not a column's, or a dependent combo box, whose options come from its main one, are left out.
         if (auto *combo = qobject_cast<TResourceComboBox *>(control);
-            combo && combo->ResourceType() == rtLocal && KeyControlNamed(combo->objectName()))
+            combo && combo->ResourceType() == rtLocal && KeyControlNamed(TFieldBinding::MemberOf(combo)))
             combos << combo;
     const TJson record = ParentRecord(MembersReadBy(combos));
     for (TResourceComboBox *combo : std::as_const(combos))
@@ -550,9 +502,9 @@ QWidget *TfrmTabForm::KeyControlNamed(const QString &name) const
     QWidget *found = nullptr;
     for (QWidget *control : FFieldMap) {
         if (const auto *combo = qobject_cast<TResourceComboBox *>(control);
-            combo && combo->SubObject() && combo->SubObject()->objectName() == name)
+            combo && combo->SubObject() && TFieldBinding::MemberOf(combo->SubObject()) == name)
             return nullptr;
-        if (!found && control->objectName() == name
+        if (!found && TFieldBinding::MemberOf(control) == name
             && (qobject_cast<TResourceComboBox *>(control) || qobject_cast<TLXSearchEdit *>(control)))
             found = control;
     }
@@ -664,7 +616,7 @@ void TfrmTabForm::btGravarClick()
         unreadable.Control->setFocus();
         return;
     }
-    if (QWidget *empty = TFieldEngine::ValidarRequeridos(FRequeridos)) {
+    if (QWidget *empty = TFieldEngine::ValidarRequeridos(FFieldMap, &FObjects)) {
         const QString message = QStringLiteral("O campo \"%1\" é obrigatório.").arg(FieldCaption(empty));
         TMessageBox::Show(message, TMessageKind::Information, kGravarCaption);
         empty->setFocus();

@@ -2,6 +2,7 @@
 
 #include "fields/IDetailListEditor.h"
 #include "fields/TFieldMap.h"
+#include "metadata/TFieldDescriptor.h"
 #include "rest/JsonUtils.h"
 #include "widgets/TLXDataGrid.h"
 
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class QScrollArea;
@@ -29,7 +31,7 @@ class TRecordTableModel;
 // keeps the rows as a JSON array that the field engine reads and writes through
 // IDetailListEditor; nothing is sent to the server from here. Owns its controls, the record
 // table behind the grid and the panel form (whose window takes the pop-up panel with it); the
-// field, group and required maps only point at controls of the pop-up. The grid shows the keys of
+// field and group maps only point at controls of the pop-up, which carry their descriptors. The grid shows the keys of
 // combo and lookup columns as the names the pop-up shows; the rows keep the keys.
 class TfrmTabForm final : public QWidget, public IDetailListEditor
 {
@@ -40,10 +42,10 @@ public:
     explicit TfrmTabForm(QWidget *parent = nullptr);
     ~TfrmTabForm() override;
 
-    // Builds the grid's columns and the pop-up's controls from the sub-field descriptors. Raises
-    // EJsonException on a descriptor it cannot read; the table is then not created.
-    const TJson &Fields() const { return FFields; }
-    void SetFields(const TJson &Value);
+    // Builds the grid's columns and the pop-up's controls from the sub-field descriptors. A form
+    // that stops (TFormBuilder) leaves the table not created.
+    const std::vector<TFieldDescriptorPtr> &Fields() const { return FFields; }
+    void SetFields(std::vector<TFieldDescriptorPtr> Value);
     // The rows, one object per sub-record in grid order. Writing shows them; an argument that is
     // not an array empties the rows and raises the converter's error. The second form takes the
     // caller's array over instead of copying it.
@@ -61,13 +63,12 @@ public:
 
     const TFieldMap &FieldMap() const { return FFieldMap; }
     const TGroupMap &Objects() const { return FObjects; }
-    const TRequiredMap &Requeridos() const { return FRequeridos; }
     // Index in Values of the row being edited; -1 while a new row is entered.
     int ID() const { return FID; }
 
-    // Makes the editor of a "list" descriptor on page and hands it to screen: columns and
-    // controls from "fields", FieldName and object name from "nome"; the parent record from parentRecord.
-    static TfrmTabForm *CreateFor(const TJson &descriptor, QWidget *page, TParentRecord parentRecord);
+    // Makes the editor of a list descriptor on page: columns and controls from its fields,
+    // FieldName and object name from its name; the parent record from parentRecord.
+    static TfrmTabForm *CreateFor(const TFieldDescriptorPtr &descriptor, QWidget *page, TParentRecord parentRecord);
 
     // Handlers, public so that tests drive the editor as a user does.
     void btNovoClick();
@@ -104,9 +105,6 @@ private:
     // Fields first in the tab order, then "Gravar" and "Cancelar"; the first field focused.
     void PrepareKeys();
 
-    void AddGroup(const TJson &descriptor);
-    // The control of one sub-field (and its dependent combo box) into controls and the required map.
-    void AddControl(const TJson &descriptor, TFieldMap &controls);
     // Shows FValues in the grid; the cursor goes to recNo when it names a line.
     void ShowRows(int recNo = 0);
     // The grid's table after one change of FValues, without loading the other rows again: the
@@ -135,9 +133,8 @@ private:
     void ClearGroups();
     void LoadGroups(const TJson &element);
 
-    TJson FFields = TJson::array();
+    std::vector<TFieldDescriptorPtr> FFields;
     TFieldMap FFieldMap;
-    TRequiredMap FRequeridos;
     TJson FValues = TJson::array();
     bool FRowsShown = false; // the last ShowRows loaded every element of FValues
     QString FFieldName;

@@ -6,6 +6,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/MixedDescriptors.h"
 #include "fields/TFieldEngine.h"
+#include "metadata/TFieldReader.h"
 #include "fields/TResourceComboBox.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
@@ -175,8 +176,9 @@ void Measure(benchmark::State &state, Build build)
 void BM_FillFields(benchmark::State &state)
 {
     const TJson descriptors = bench::MixedDescriptors(static_cast<int>(state.range(0)));
+    // As a screen builds: the answer read into typed descriptors, then one row each.
     Measure(state, [&descriptors](TLXColumnPanel *panel, int) {
-        for (const TJson &descriptor : descriptors)
+        for (const TFieldDescriptorPtr &descriptor : TFieldReader::ReadFields(descriptors).Fields)
             TFieldEngine::FillFields(panel, descriptor);
     });
 }

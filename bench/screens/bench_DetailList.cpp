@@ -13,6 +13,7 @@
 #include "bench/support/TSlowServer.h"
 #include "convert/LoadTableFromArray.h"
 #include "convert/TRecordTable.h"
+#include "metadata/TFieldReader.h"
 #include "screens/TfrmTabForm.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXPanelForm.h"
@@ -109,7 +110,7 @@ struct TEditorPage
         Page->resize(900, 600);
         Editor = new TfrmTabForm(Page.get());
         Editor->resize(900, 600);
-        Editor->SetFields(TJson::parse(fields));
+        Editor->SetFields(TFieldReader::ReadFields(TJson::parse(fields)).Fields);
         Editor->SetFieldName(QStringLiteral("itens"));
         // As the record screen builds it: the members asked for, the list's rows among them.
         Editor->setParentRecord([editor = Editor](const QStringList &members) {

@@ -6,6 +6,7 @@
 #include "widgets/TFieldMark.h"
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDateEdit.h"
+#include "tests/support/ReadDescriptors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +68,7 @@ void display_TypedValues::init()
     FWindow = std::make_unique<TLXColumnPanel>();
     FFields.clear();
     for (const TJson &descriptor : TJson::parse(kDescriptors))
-        FFields << TFieldEngine::FillFields(FWindow.get(), descriptor);
+        FFields << TFieldEngine::FillFields(FWindow.get(), ReadDescriptor(descriptor));
     FWindow->Loaded();
     FWindow->resize(420, 200);
     FWindow->show();

@@ -1,4 +1,5 @@
 #include "gui/TIcons.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
@@ -9,6 +10,7 @@
 #include "widgets/TLXSearchEditConfig.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
+#include "tests/support/ReadDescriptors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,8 +59,8 @@ private slots:
     void subObjectMakesTwoRows();
     void lookupEditSettings();
     void idFieldRowIsKeptOutButControlReturned();
-    void missingOrMistypedKeys_data();
-    void missingOrMistypedKeys();
+    void controlKeepsItsDescriptor_data();
+    void controlKeepsItsDescriptor();
     void galleryOfEveryKind();
 
 private:
@@ -126,7 +128,7 @@ void tst_FillFields::controlPerDescriptor()
     QFETCH(QString, className);
     QFETCH(int, maxLength);
 
-    QWidget *control = TFieldEngine::FillFields(FContainer.get(), Json(descriptor.constData()));
+    QWidget *control = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(descriptor.constData())));
 
     const QList<TLXColumnPanel *> rows = FContainer->findChildren<TLXColumnPanel *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(rows.size(), 1);
@@ -162,8 +164,8 @@ void tst_FillFields::controlPerDescriptor()
 // A row is a full-width auto-height cell; after a layout pass its label and control share the width.
 void tst_FillFields::rowIsFullWidthCell()
 {
-    QWidget *first = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"a","label":"Nome","tipo":"string"})"));
-    QWidget *second = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"b","label":"Data de nascimento","tipo":"localdate"})"));
+    QWidget *first = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"a","label":"Nome","tipo":"string"})")));
+    QWidget *second = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"b","label":"Data de nascimento","tipo":"localdate"})")));
     auto *row = qobject_cast<TLXColumnPanel *>(first->parentWidget());
     QVERIFY(row);
     QVERIFY(row->AutoHeight());
@@ -183,8 +185,7 @@ void tst_FillFields::rowIsFullWidthCell()
 
 void tst_FillFields::enumOptionsSortedNoneSelected()
 {
-    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"sexo","label":"Sexo","tipo":"enum","values":[{"id":"M","descricao":"Masculino"},{"id":"F","descricao":"Feminino"}]})")));
+    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"sexo","label":"Sexo","tipo":"enum","values":[{"id":"M","descricao":"Masculino"},{"id":"F","descricao":"Feminino"}]})"))));
     QVERIFY(combo);
     QCOMPARE(OptionTexts(combo), QStringList({"Feminino", "Masculino"}));
     QCOMPARE(combo->currentIndex(), -1);
@@ -218,7 +219,7 @@ void tst_FillFields::resourceComboSettings()
     QFETCH(QString, resource);
     QFETCH(int, params);
 
-    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), Json(descriptor.constData())));
+    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(descriptor.constData()))));
     QVERIFY(combo);
     QCOMPARE(int(combo->ResourceType()), resourceType);
     QCOMPARE(combo->Resource(), resource);
@@ -240,10 +241,8 @@ void tst_FillFields::resourceComboSettings()
 void tst_FillFields::remoteComboLoadsAtOnceUnlessParams()
 {
     FServer->Script("GET", "/bairros/ativos?size=50&page=0", {200, R"([{"id":2,"nome":"Olinda"},{"id":1,"nome":"Recife"}])"});
-    auto *withParams = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"p","label":"P","tipo":"long","resource":"ufs","type":"REMOTE","id":"id","displayField":"nome","count":3,"params":[{"nome":"x","tipo":"string"}]})")));
-    auto *loaded = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"c","label":"C","tipo":"long","resource":"bairros","method":"/ativos","type":"REMOTE","id":"id","displayField":"nome","count":3})")));
+    auto *withParams = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"p","label":"P","tipo":"long","resource":"ufs","type":"REMOTE","id":"id","displayField":"nome","count":3,"params":[{"nome":"x","tipo":"string"}]})"))));
+    auto *loaded = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"c","label":"C","tipo":"long","resource":"bairros","method":"/ativos","type":"REMOTE","id":"id","displayField":"nome","count":3})"))));
     QVERIFY(withParams && loaded);
 
     QSignalSpy arrived(loaded, &TResourceComboBox::OptionsArrived);
@@ -264,8 +263,8 @@ void tst_FillFields::remoteComboLoadsAtOnceUnlessParams()
 void tst_FillFields::subObjectMakesTwoRows()
 {
     FServer->Script("GET", "/estados?size=50&page=0", {200, R"({"content":[{"sigla":"PE","nome":"Pernambuco","cidades":[{"cod":"1","nome":"Recife"}]}]})"});
-    QWidget *control = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"cidade","label":"Cidade","tipo":"long","resource":"estados","type":"REMOTE",
-        "id":"sigla","displayField":"nome","count":99,"subObject":{"id":"cod","displayField":"nome","resource":"cidades"}})"));
+    QWidget *control = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"cidade","label":"Cidade","tipo":"long","resource":"estados","type":"REMOTE",
+        "id":"sigla","displayField":"nome","count":99,"subObject":{"id":"cod","displayField":"nome","resource":"cidades"}})")));
     auto *main = qobject_cast<TResourceComboBox *>(control);
     QVERIFY(main);
     QCOMPARE(main->objectName(), QStringLiteral("cidadeRoot"));
@@ -292,8 +291,7 @@ void tst_FillFields::subObjectMakesTwoRows()
 
 void tst_FillFields::lookupEditSettings()
 {
-    auto *edit = qobject_cast<TLXSearchEdit *>(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"fornecedor","label":"Fornecedor","tipo":"long","resource":"fornecedores","method":"/x","type":"REMOTE","id":"codigo","displayField":"razao","count":5000})")));
+    auto *edit = qobject_cast<TLXSearchEdit *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"fornecedor","label":"Fornecedor","tipo":"long","resource":"fornecedores","method":"/x","type":"REMOTE","id":"codigo","displayField":"razao","count":5000})"))));
     QVERIFY(edit);
     QCOMPARE(edit->objectName(), QStringLiteral("fornecedor"));
     QCOMPARE(edit->Config()->Resource(), QStringLiteral("fornecedores")); // "method" is not used
@@ -311,8 +309,8 @@ void tst_FillFields::lookupEditSettings()
 // the row can be put back in its place; the container still owns it.
 void tst_FillFields::idFieldRowIsKeptOutButControlReturned()
 {
-    QWidget *id = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"id","label":"Id","tipo":"long","idField":true})"));
-    QWidget *name = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"nome","label":"Nome","tipo":"string"})"));
+    QWidget *id = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"id","label":"Id","tipo":"long","idField":true})")));
+    QWidget *name = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"nome","label":"Nome","tipo":"string"})")));
     QVERIFY(id && name);
     QPointer<TLXColumnPanel> row = TFieldEngine::RowOf(id);
     QVERIFY(row);
@@ -331,47 +329,66 @@ void tst_FillFields::idFieldRowIsKeptOutButControlReturned()
     QCOMPARE(row->parentWidget(), FContainer.get());
     QTRY_VERIFY(id->isVisible());
 
-    QWidget *hidden = TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"x","label":"X","tipo":"long","idField":1})"));
+    QWidget *hidden = TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"x","label":"X","tipo":"long","idField":1})")));
     QPointer<QWidget> guard(hidden);
     FContainer.reset();
     QVERIFY(!guard); // destroyed with the container although never placed
 }
 
-void tst_FillFields::missingOrMistypedKeys_data()
+void tst_FillFields::controlKeepsItsDescriptor_data()
 {
     QTest::addColumn<QByteArray>("descriptor");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("rows"); // rows left in the container
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("required");
 
-    QTest::newRow("no label") << QByteArray(R"({"nome":"a","tipo":"long"})") << "Value 'label' not found" << 1;
-    QTest::newRow("no tipo") << QByteArray(R"({"nome":"a","label":"A"})") << "Value 'tipo' not found" << 1;
-    QTest::newRow("no nome") << QByteArray(R"({"label":"A","tipo":"long"})") << "Value 'nome' not found" << 1;
-    QTest::newRow("no type") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","id":"id","displayField":"d"})") << "Value 'type' not found" << 1;
-    QTest::newRow("remote without count") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"REMOTE","id":"id","displayField":"d"})") << "Value 'count' not found" << 1;
-    QTest::newRow("local without id") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"LOCAL","displayField":"d"})") << "Value 'id' not found" << 1;
-    QTest::newRow("lookup without displayField") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"REMOTE","id":"id","count":51})") << "Value 'displayField' not found" << 1;
-    QTest::newRow("enum without values") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum"})") << "Value 'values' not found" << 1;
-    QTest::newRow("enum value without descricao") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum","values":[{"id":1}]})") << "Value 'descricao' not found" << 1;
-    QTest::newRow("param without nome") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"REMOTE","id":"id","displayField":"d","count":1,"params":[{"tipo":"s"}]})") << "Value 'nome' not found" << 1;
-    QTest::newRow("subObject without resource") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"REMOTE","id":"id","displayField":"d","count":1,"subObject":{"id":"i","displayField":"d"}})") << "Value 'subObject.resource' not found" << 2;
-    QTest::newRow("label is an object") << QByteArray(R"({"nome":"a","label":{},"tipo":"long"})") << "Conversion from TJSONObject to string is not supported" << 1;
-    QTest::newRow("count is text") << QByteArray(R"({"nome":"a","label":"A","tipo":"long","resource":"x","type":"REMOTE","id":"id","displayField":"d","count":"many"})") << "'many' is not a valid integer value" << 1;
-    QTest::newRow("values is not an array") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum","values":{}})") << "Invalid class typecast" << 1;
+    QTest::newRow("edit box") << QByteArray(R"({"nome":"rua","label":"Rua","tipo":"string"})") << "rua" << false;
+    QTest::newRow("required edit box") << QByteArray(R"({"nome":"rua","label":"Rua","tipo":"string","requerido":true})") << "rua" << true;
+    QTest::newRow("required date") << QByteArray(R"({"nome":"dia","label":"Rua","tipo":"localdate","requerido":true})") << "dia" << true;
+    QTest::newRow("required lookup") << QByteArray(R"({"nome":"loja","label":"Rua","tipo":"long","resource":"lojas","type":"REMOTE","id":"id","displayField":"nome","count":900,"requerido":true})") << "loja" << true;
+    // The main combo box of a sub-object is saved under its own name; the dependent one under the
+    // field's, and only the main choice is asked for.
+    QTest::newRow("sub-object") << QByteArray(R"({"nome":"cidade","label":"Rua","tipo":"long","resource":"estados","type":"REMOTE","id":"id","displayField":"nome","count":9,"params":[],"subObject":{"id":"id","displayField":"nome","resource":"cidades"},"requerido":true})") << "cidadeRoot" << true;
 }
 
-void tst_FillFields::missingOrMistypedKeys()
+// What a control was made from stays with it after the caller let go of the descriptor: its
+// member, its caption and whether it is required, which ValidarRequeridos reads.
+void tst_FillFields::controlKeepsItsDescriptor()
 {
     QFETCH(QByteArray, descriptor);
-    QFETCH(QString, message);
-    QFETCH(int, rows);
+    QFETCH(QString, member);
+    QFETCH(bool, required);
 
-    try {
-        TFieldEngine::FillFields(FContainer.get(), Json(descriptor.constData()));
-        QFAIL("no error raised");
-    } catch (const EJsonException &error) {
-        QCOMPARE(QString::fromStdString(error.what()), message);
+    TFieldDescriptorPtr read = ReadDescriptor(Json(descriptor.constData()));
+    const TFieldDescriptor *kept = read.get();
+    QWidget *control = TFieldEngine::FillFields(FContainer.get(), read);
+    read.reset();
+    QVERIFY(control);
+    QCOMPARE(TFieldBinding::DescriptorOf(control), kept);
+    QCOMPARE(TFieldBinding::MemberOf(control), member);
+    QCOMPARE(TFieldBinding::CaptionOf(control), QStringLiteral("Rua"));
+    QCOMPARE(TFieldBinding::IsRequired(control), required);
+
+    TFieldMap fields;
+    TFieldEngine::AppendToFieldMap(fields, control);
+    QCOMPARE(TFieldEngine::ValidarRequeridos(fields), required ? control : nullptr);
+    if (auto *combo = qobject_cast<TResourceComboBox *>(control); combo && combo->SubObject()) {
+        QCOMPARE(TFieldBinding::MemberOf(combo->SubObject()), QStringLiteral("cidade"));
+        QCOMPARE(TFieldBinding::DescriptorOf(combo->SubObject()), kept);
+        QVERIFY(!TFieldBinding::IsRequired(combo->SubObject()));
+        combo->AddOption(TComboValue(QStringLiteral("PE"), QStringLiteral("Pernambuco")));
+        combo->setCurrentIndex(0);
+    } else if (auto *lookup = qobject_cast<TLXSearchEdit *>(control)) {
+        lookup->setKeyValue(QStringLiteral("7"));
+    } else {
+        TFieldEngine::LoadRecord(Json(R"({"rua":"Rua A","dia":"2024-03-05"})"), fields);
     }
-    QCOMPARE(FContainer->findChildren<TLXColumnPanel *>(Qt::FindDirectChildrenOnly).size(), rows);
+    QCOMPARE(TFieldEngine::ValidarRequeridos(fields), nullptr);
+    // A control that was made some other way has no descriptor, and nothing asks for it.
+    QLineEdit plain;
+    QCOMPARE(TFieldBinding::DescriptorOf(&plain), nullptr);
+    QCOMPARE(TFieldBinding::MemberOf(&plain), QString());
+    QVERIFY(!TFieldBinding::IsRequired(&plain));
+    QCOMPARE(TFieldEngine::ValidarRequeridos({&plain}), nullptr);
 }
 
 // A screen of one field of each kind, rendered for a person to look at.
@@ -387,7 +404,7 @@ void tst_FillFields::galleryOfEveryKind()
     ])");
     QList<QWidget *> controls;
     for (const TJson &descriptor : descriptors)
-        controls << TFieldEngine::FillFields(FContainer.get(), descriptor);
+        controls << TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(descriptor));
     qobject_cast<QLineEdit *>(controls[1])->setText(QStringLiteral("Ana Maria"));
     qobject_cast<QDateEdit *>(controls[3])->setDate(QDate(2024, 3, 5));
     FContainer->Loaded();

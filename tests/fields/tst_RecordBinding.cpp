@@ -1,5 +1,6 @@
 #include "gui/TIcons.h"
 #include "fields/IDetailListEditor.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "rest/THttpClient.h"
@@ -9,6 +10,7 @@
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TFieldMark.h"
 #include "widgets/TLXSearchEdit.h"
+#include "tests/support/ReadDescriptors.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -154,8 +156,11 @@ void tst_RecordBinding::init()
     FContainer = std::make_unique<TLXColumnPanel>();
     FFields.clear();
     for (const TJson &descriptor : Json(kDescriptors))
-        FFields << TFieldEngine::FillFields(FContainer.get(), descriptor);
+        FFields << TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(descriptor));
     FItens = new TDetailListDouble(FContainer.get());
+    // A screen binds the detail-list editors it makes to their list's descriptor.
+    TFieldBinding::Bind(FItens, ReadDescriptor(Json(R"({"nome":"itens","label":"Itens","tipo":"list","fields":[]})")),
+        FItens->FieldName());
     FFields << FItens;
 }
 
@@ -255,9 +260,9 @@ void tst_RecordBinding::groupsLeftOutWhenEmpty()
     TFieldMap top{Control<QLineEdit>("codigo")};
     TFieldMap endereco;
     for (const char *name : {"rua", "numero"})
-        endereco << TFieldEngine::FillFields(FContainer.get(), Json(QStringLiteral(R"({"nome":"%1","label":"x","tipo":"string"})").arg(QLatin1String(name)).toUtf8().constData()));
+        endereco << TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(QStringLiteral(R"({"nome":"%1","label":"x","tipo":"string"})").arg(QLatin1String(name)).toUtf8().constData())));
     if (withCheckBox)
-        endereco << TFieldEngine::FillFields(FContainer.get(), Json(R"({"nome":"principal","label":"x","tipo":"boolean"})"));
+        endereco << TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"principal","label":"x","tipo":"boolean"})")));
     qobject_cast<QLineEdit *>(endereco.first().data())->setText(rua);
     const TGroupMap groups{{QStringLiteral("endereco"), endereco}};
 
@@ -375,7 +380,7 @@ void tst_RecordBinding::numbersInTheUserLocale()
     QFETCH(QString, display);
     QLocale::setDefault(locale); // before the field is made: its validator takes the locale then
     const QString descriptor = QStringLiteral(R"({"nome":"valor","label":"Valor","tipo":"%1"})").arg(tipo);
-    auto *edit = qobject_cast<QLineEdit *>(TFieldEngine::FillFields(FContainer.get(), Json(qPrintable(descriptor))));
+    auto *edit = qobject_cast<QLineEdit *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(qPrintable(descriptor)))));
     QVERIFY(edit);
     const TFieldMap fields {edit};
     QTest::keyClicks(edit, typed);
@@ -410,7 +415,7 @@ void tst_RecordBinding::typedDateIsSavedAndEmptiedAgain()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto *date = qobject_cast<QDateEdit *>(TFieldEngine::FillFields(
-        FContainer.get(), Json(R"({"nome":"admissao","label":"Admissão","tipo":"localdate"})")));
+        FContainer.get(), ReadDescriptor(Json(R"({"nome":"admissao","label":"Admissão","tipo":"localdate","requerido":true})"))));
     QVERIFY(date);
     const TFieldMap fields{date};
     FContainer->show();
@@ -421,12 +426,12 @@ void tst_RecordBinding::typedDateIsSavedAndEmptiedAgain()
     Control<QLineEdit>("nome")->setFocus();
     QTRY_VERIFY(!date->hasFocus());
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"admissao":"2024-03-05"})"));
-    QVERIFY(!TFieldEngine::ValidarRequeridos({{date, true}}));
+    QVERIFY(!TFieldEngine::ValidarRequeridos(fields));
 
     TFieldEngine::LimparCampos(fields);
     QCOMPARE(date->text().trimmed(), QString());
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"admissao":null})"));
-    QCOMPARE(TFieldEngine::ValidarRequeridos({{date, true}}), date);
+    QCOMPARE(TFieldEngine::ValidarRequeridos(fields), date);
 }
 
 // A stored text longer than the field's size is shown and saved whole, marked; shortened, the field
@@ -434,7 +439,7 @@ void tst_RecordBinding::typedDateIsSavedAndEmptiedAgain()
 void tst_RecordBinding::storedTextLongerThanTheFieldIsKeptWhole()
 {
     auto *edit = qobject_cast<QLineEdit *>(TFieldEngine::FillFields(
-        FContainer.get(), Json(R"({"nome":"rua","label":"Rua","tipo":"string","tamanho":{"max":10}})")));
+        FContainer.get(), ReadDescriptor(Json(R"({"nome":"rua","label":"Rua","tipo":"string","tamanho":{"max":10}})"))));
     QVERIFY(edit);
     const TFieldMap fields{edit};
     TFieldEngine::LoadRecord(Json(R"({"rua":"Rua das Flores"})"), fields);
@@ -457,15 +462,14 @@ void tst_RecordBinding::storedTextLongerThanTheFieldIsKeptWhole()
 void tst_RecordBinding::comboRemembersKeyUntilOptionsArrive()
 {
     FServer->Script("GET", "/lentas?size=50&page=0", {200, kCidades, "application/json", 400});
-    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"lenta","label":"Lenta","tipo":"long","resource":"lentas","type":"REMOTE","id":"id","displayField":"nome","count":3})")));
+    auto *combo = qobject_cast<TResourceComboBox *>(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"lenta","label":"Lenta","tipo":"long","resource":"lentas","type":"REMOTE","id":"id","displayField":"nome","count":3,"requerido":true})"))));
     QVERIFY(combo);
     QSignalSpy arrived(combo, &TResourceComboBox::OptionsArrived);
     const TFieldMap fields{combo};
     TFieldEngine::LoadRecord(Json(R"({"lenta":4})"), fields);
     QCOMPARE(combo->count(), 0);
     QCOMPARE(Dump(TFieldEngine::GetRecord(fields)), QStringLiteral(R"({"lenta":"4"})"));
-    QVERIFY(!TFieldEngine::ValidarRequeridos({{combo, true}}));
+    QVERIFY(!TFieldEngine::ValidarRequeridos(fields));
 
     QVERIFY(arrived.wait(10000));
     QCOMPARE(combo->currentText(), QStringLiteral("Caruaru"));
@@ -529,6 +533,8 @@ void tst_RecordBinding::membersFoundByNameAmongMany()
 
     auto *again = new QLineEdit(QStringLiteral("Bia"), FContainer.get());
     again->setObjectName(QStringLiteral("codigo"));
+    TFieldBinding::Bind(again, ReadDescriptor(Json(R"({"nome":"codigo","label":"Código","tipo":"long"})")),
+        QStringLiteral("codigo"));
     QCOMPARE(Dump(TFieldEngine::GetRecord({Control<QLineEdit>("nome"), fields[0], again})), QStringLiteral(R"({"nome":"Ana","codigo":"Bia"})"));
 }
 
@@ -799,10 +805,13 @@ void tst_RecordBinding::validarRequeridos()
     WaitForCidades();
     TFieldEngine::LimparCampos(FFields);
     TFieldEngine::LoadRecord(Json(record.constData()), FFields);
-    TRequiredMap map;
-    for (QWidget *control : FFields)
-        map << qMakePair(QPointer<QWidget>(control), required.contains(control->objectName()));
-    QWidget *found = TFieldEngine::ValidarRequeridos(map);
+    // Each control's descriptor says whether it is required.
+    for (QWidget *control : FFields) {
+        auto descriptor = std::make_shared<TFieldDescriptor>(*TFieldBinding::DescriptorOf(control));
+        descriptor->Required = required.contains(descriptor->Name);
+        TFieldBinding::Bind(control, descriptor, TFieldBinding::MemberOf(control));
+    }
+    QWidget *found = TFieldEngine::ValidarRequeridos(FFields);
     QCOMPARE(found ? found->objectName() : QString(), expected);
 }
 

@@ -1,4 +1,3 @@
-#include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
 #include "rest/TRequestPool.h"
@@ -6,7 +5,6 @@
 #include "tests/server/LoopbackServer.h"
 #include "tests/support/TTestServer.h"
 #include "tests/support/TMessageBoxRecorder.h"
-#include "widgets/TLXColumnPanel.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -436,7 +434,6 @@ private slots:
             QTest::addRow("%s", path) << path << QString();
             QTest::addRow("%s, record key remembered", path) << path << "9";
         }
-        QTest::newRow("enum values") << "enum" << QString();
     }
 
     // Qt selects the first option put into an empty list; every fill takes that back, also when an
@@ -447,7 +444,6 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, recordKey);
 
-        TLXColumnPanel container;
         std::unique_ptr<TResourceComboBox> combo = RemoteCombo(QStringLiteral("maus"));
         TResourceComboBox main;
         if (path == "array") {
@@ -461,7 +457,7 @@ private slots:
             combo->Load();
             combo->SelectKey(recordKey);
             QVERIFY(arrived.wait(5000));
-        } else if (path == "dependent of a choice") {
+        } else {
             combo->SetResourceType(rtLocal);
             combo->SetResource(QStringLiteral("cidades"));
             main.SetKeyField(QStringLiteral("id"));
@@ -473,13 +469,6 @@ private slots:
             QCOMPARE(FBoxes.size(), 1); // shown where the choice was made
             QCOMPARE(FBoxes[0].Text, QStringLiteral("Value 'id' not found"));
             FBoxes.clear();
-        } else {
-            QVERIFY_THROWS_EXCEPTION(EJsonException,
-                TFieldEngine::FillFields(&container, TJson::parse(R"({"nome":"regiao","label":"Região","tipo":"enum","values":[)"
-                    R"({"id":"5","descricao":"Mato Grosso"},{"id":"6","descricao":"Goiás"},{"descricao":"sem id"}]})")));
-            combo.reset(container.findChild<TResourceComboBox *>());
-            QVERIFY(combo);
-            combo->setParent(nullptr);
         }
         QCOMPARE(Texts(*combo), (QStringList{"Goiás", "Mato Grosso"}));
         QCOMPARE(combo->currentIndex(), -1);

@@ -11,6 +11,7 @@
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXPanelForm.h"
 #include "widgets/TLXSearchEdit.h"
+#include "tests/support/ReadDescriptors.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -142,8 +143,8 @@ private slots:
         QWidget parent;
         parent.resize(600, 300);
         auto *editor = new TfrmTabForm(&parent);
-        editor->SetFields(TJson::parse(R"([{"nome": "marca", "label": "Marca", "tipo": "long", "resource": "marcas",
-            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        editor->SetFields(ReadDescriptors(TJson::parse(R"([{"nome": "marca", "label": "Marca", "tipo": "long",
+            "resource": "marcas", "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])")));
         editor->SetValues(TJson::array());
         QVERIFY(ShowActive(parent));
         bool typed = false;

@@ -9,6 +9,7 @@
 #include "widgets/TLXColumnPanel.h"
 #include "widgets/TLXDataGrid.h"
 #include "widgets/TLXSearchEdit.h"
+#include "tests/support/ReadDescriptors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,8 +101,7 @@ void tst_LookupSearch::init()
 {
     FBoxes.clear();
     FContainer = std::make_unique<TLXColumnPanel>();
-    FEdit = qobject_cast<TLXSearchEdit *>(ConnectLookupButton(TFieldEngine::FillFields(FContainer.get(),
-        Json(R"({"nome":"fornecedor","label":"Fornecedor","tipo":"long","resource":"fornecedores","type":"REMOTE","id":"codigo","displayField":"razao","count":500})"))));
+    FEdit = qobject_cast<TLXSearchEdit *>(ConnectLookupButton(TFieldEngine::FillFields(FContainer.get(), ReadDescriptor(Json(R"({"nome":"fornecedor","label":"Fornecedor","tipo":"long","resource":"fornecedores","type":"REMOTE","id":"codigo","displayField":"razao","count":500})")))));
     QVERIFY(FEdit);
 }
 

@@ -3,6 +3,7 @@
 #include "convert/TField.h"
 #include "convert/TRecordTable.h"
 #include "convert/TRecordTableModel.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
 #include "gui/TMessageBox.h"
@@ -15,6 +16,7 @@
 #include "widgets/TLXPanelForm.h"
 #include "widgets/TLXSearchEdit.h"
 #include "tests/support/MemberNames.h"
+#include "tests/support/ReadDescriptors.h"
 #include "tests/support/SaveToGallery.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "tests/support/WhenModal.h"
@@ -148,8 +150,12 @@ class tst_TfrmTabForm final : public QObject
     void Build()
     {
         FEditor = new TfrmTabForm(FParent.get());
-        FEditor->SetFields(Json(kItemFields));
+        FEditor->SetFields(ReadDescriptors(Json(kItemFields)));
         FEditor->SetFieldName(QStringLiteral("itens"));
+        // Bound to its list's descriptor, as the record screen binds the editors it makes.
+        TFieldBinding::Bind(FEditor,
+            ReadDescriptor(Json(R"({"nome": "itens", "label": "Itens", "tipo": "list", "fields": []})")),
+            QStringLiteral("itens"));
         FEditor->SetValues(Json(kThreeItems));
         FParent->show();
     }
@@ -200,7 +206,13 @@ private slots:
         QCOMPARE(FEditor->FieldMap().size(), 4);
         QVERIFY(TFieldEngine::IsRowDetached(Control<QLineEdit>(*FEditor, "id")));
         QCOMPARE(FEditor->Objects().value(QStringLiteral("entrega")).size(), 2);
-        QCOMPARE(FEditor->Requeridos().size(), 6);
+        // Every control of the pop-up, its groups' too, carries its descriptor (and so whether it
+        // is required).
+        int bound = 0;
+        for (const TFieldMap &controls : {FEditor->FieldMap(), FEditor->Objects().value(QStringLiteral("entrega"))})
+            for (QWidget *control : controls)
+                bound += TFieldBinding::DescriptorOf(control) != nullptr;
+        QCOMPARE(bound, 6);
         const auto *heading = FEditor->panelCadastro->findChild<QLabel *>(QStringLiteral("lblGrupo_entrega"));
         QVERIFY(heading && heading->font().bold() && heading->font().underline());
         QCOMPARE(heading->text(), QStringLiteral("Entrega"));
@@ -239,7 +251,9 @@ private slots:
         fields.push_back({{"nome", "v"}, {"label", "V"}, {"tipo", tipo.toStdString()}});
         if (tipo == QLatin1String("enum"))
             fields[0]["values"] = Json(R"([{"id": "ATIVO", "descricao": "Ativo"}])");
-        editor.SetFields(fields);
+        if (tipo == QLatin1String("list"))
+            fields[0]["fields"] = TJson::array();
+        editor.SetFields(ReadDescriptors(fields));
         TJson rows = TJson::array();
         rows.push_back({{"v", TJson::parse(value.toStdString())}});
         editor.SetValues(rows);
@@ -292,7 +306,7 @@ private slots:
         editor.setParentRecord([](const QStringList &) { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
         TJson fields = TJson::array();
         fields.push_back(TJson::parse(descriptor.toStdString()));
-        editor.SetFields(fields);
+        editor.SetFields(ReadDescriptors(fields));
         TJson rows = TJson::array();
         rows.push_back({{"v", TJson::parse(key.toStdString())}});
         editor.SetValues(rows);
@@ -473,9 +487,9 @@ private slots:
           {"id": 1, "nome": "SP", "cidades": [{"id": 10, "nome": "Santos"}, {"id": 11, "nome": "Campinas"}]},
           {"id": 2, "nome": "RJ", "cidades": [{"id": 20, "nome": "Niterói"}]}])"));
         TfrmTabForm editor;
-        editor.SetFields(Json(R"([{"nome": "cidade", "label": "Cidade", "tipo": "long", "resource": "estados",
+        editor.SetFields(ReadDescriptors(Json(R"([{"nome": "cidade", "label": "Cidade", "tipo": "long", "resource": "estados",
           "type": "REMOTE", "count": 2, "id": "id", "displayField": "nome",
-          "subObject": {"resource": "cidades", "id": "id", "displayField": "nome"}}])"));
+          "subObject": {"resource": "cidades", "id": "id", "displayField": "nome"}}])")));
         const TJson rows = Json(R"([{"cidadeRoot": "1", "cidade": "11"}])");
         editor.SetValues(rows);
         auto *estado = Control<TResourceComboBox>(editor, "cidadeRoot");
@@ -541,7 +555,7 @@ private slots:
         QVERIFY(FBoxes.size() == (action == QLatin1String("delete") ? 1 : 0));
         QCOMPARE(FEditor->Values(), expected);
         TfrmTabForm reloaded;
-        reloaded.SetFields(Json(kItemFields));
+        reloaded.SetFields(ReadDescriptors(Json(kItemFields)));
         reloaded.SetValues(expected);
         QVERIFY(GridText(*FEditor) == GridText(reloaded));
         QCOMPARE(resets.count(), 0);
@@ -592,7 +606,7 @@ private slots:
         QFETCH(QString, fields);
         QFETCH(int, asked);
         TfrmTabForm editor;
-        editor.SetFields(TJson::parse(fields.toStdString()));
+        editor.SetFields(ReadDescriptors(TJson::parse(fields.toStdString())));
         int calls = 0;
         editor.setParentRecord([&calls](const QStringList &) {
             ++calls;
@@ -644,7 +658,7 @@ private slots:
         fields[1]["params"][0]["origem"]["source"] = paramPath.toStdString();
         FServer->Script("GET", "/transportadoras", ScriptedAnswer(200, R"([{"id": 9, "nome": "Rápida"}])"));
         TfrmTabForm editor;
-        editor.SetFields(fields);
+        editor.SetFields(ReadDescriptors(fields));
         editor.SetFieldName(QStringLiteral("itens"));
         QList<QStringList> calls;
         editor.setParentRecord([&calls, &whole](const QStringList &members) {
@@ -763,9 +777,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // before the fields are made
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         TfrmTabForm editor(FParent.get());
-        editor.SetFields(Json(R"([{"nome": "preco", "label": "Preco", "tipo": "double"},
+        editor.SetFields(ReadDescriptors(Json(R"([{"nome": "preco", "label": "Preco", "tipo": "double"},
                                   {"nome": "quantidade", "label": "Quantidade", "tipo": "long"},
-                                  {"nome": "prazo", "label": "Prazo", "tipo": "localdate"}])"));
+                                  {"nome": "prazo", "label": "Prazo", "tipo": "localdate"}])")));
         editor.SetValues(Json(R"([{"preco": 12.9, "quantidade": 1, "prazo": "2024-03-05"}])"));
         FParent->show();
         const auto opened = WhenPopupOpens(editor, [&](QDialog &form) {
@@ -849,8 +863,8 @@ private slots:
         FServer->Script("GET", "/marcas/5", {200, R"({"id": 5, "nome": "Cinco"})"});
         FServer->Script("GET", "/marcas/25", {200, R"({"id": 25, "nome": "Vinte e cinco"})"});
         auto *editor = new TfrmTabForm(FParent.get());
-        editor->SetFields(Json(R"([{"nome": "marca", "label": "Marca", "tipo": "long", "resource": "marcas",
-            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        editor->SetFields(ReadDescriptors(Json(R"([{"nome": "marca", "label": "Marca", "tipo": "long", "resource": "marcas",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])")));
         editor->SetValues(Json(R"([{"marca": 5}])"));
         FParent->show();
         const auto opened = WhenPopupOpens(*editor, [editor](QDialog &form) {
@@ -879,8 +893,8 @@ private slots:
     {
         FServer->Script("GET", "/produtos/38", {503, "fora do ar"});
         TfrmTabForm editor;
-        editor.SetFields(Json(R"([{"nome": "produto", "label": "Produto", "tipo": "long", "resource": "produtos",
-            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])"));
+        editor.SetFields(ReadDescriptors(Json(R"([{"nome": "produto", "label": "Produto", "tipo": "long", "resource": "produtos",
+            "type": "REMOTE", "id": "id", "displayField": "nome", "count": 500}])")));
         const TJson rows = Json(R"([{"produto": 38}])");
         editor.SetValues(rows);
         const auto asked = [this] {
@@ -1015,11 +1029,13 @@ private slots:
     void badDescriptorStopsTheBuild()
     {
         TfrmTabForm editor;
-        QVERIFY_THROWS_EXCEPTION(EJsonException, editor.SetFields(Json(R"([{"nome": "a", "tipo": "string"}])")));
+        // Two groups of one name cannot both be saved: the form stops at the second.
+        editor.SetFields(ReadDescriptors(Json(R"([{"nome": "g", "label": "G", "tipo": "object", "fields": []},
+                                                  {"nome": "g", "label": "G", "tipo": "object", "fields": []}])")));
         QVERIFY(!editor.cdsRegistros->Active());
         // Rows written meanwhile are kept for a later build.
         editor.SetValues(Json(R"([{"a": "x"}])"));
-        editor.SetFields(Json(R"([{"nome": "a", "label": "A", "tipo": "string"}])"));
+        editor.SetFields(ReadDescriptors(Json(R"([{"nome": "a", "label": "A", "tipo": "string"}])")));
         QCOMPARE(Column(editor, 0), QStringList{"x"});
     }
 
@@ -1030,7 +1046,7 @@ private slots:
             TJson fields = TJson::array();
             for (int i = 0; i < fieldCount; ++i)
                 fields.push_back({{"nome", "f" + std::to_string(i)}, {"label", "F"}, {"tipo", "string"}});
-            editor.SetFields(fields);
+            editor.SetFields(ReadDescriptors(fields));
             int rows = -1;
             int shown = -1;
             int height = -1;
