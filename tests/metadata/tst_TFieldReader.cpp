@@ -264,6 +264,8 @@ void tst_TFieldReader::missingOrMistypedMember_data()
                                          << "[0].values" << "O campo \"a\" não diz \"values\"." << true;
     QTest::newRow("enum value without descricao") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum","values":[{"id":1}]})")
                                                   << "[0].values[0].descricao" << "O campo \"a\" não diz \"values[0].descricao\"." << true;
+    QTest::newRow("enum value without id") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum","values":[{"id":"5","descricao":"x"},{"descricao":"sem id"}]})")
+                                           << "[0].values[1].id" << "O campo \"a\" não diz \"values[1].id\"." << true;
     QTest::newRow("enum value not an object") << QByteArray(R"({"nome":"a","label":"A","tipo":"enum","values":[{"id":1,"descricao":"x"},3]})")
                                               << "[0].values[1].id" << "O campo \"a\" não diz \"values[1].id\"." << true;
     QTest::newRow("param without nome") << remote + R"(,"count":1,"params":[{"tipo":"s"}]})"
