@@ -80,3 +80,11 @@ const ResourceDefinition *ResourceCatalog::find(const std::string &name) const
     const auto it = m_resources.find(name);
     return it == m_resources.end() ? nullptr : &it->second;
 }
+
+std::string ResourceCatalog::caption(const std::string &name) const
+{
+    for (const auto &entry : m_menu)
+        if (entry.value("resource", "") == name)
+            return entry.value("descricao", name);
+    return name;
+}

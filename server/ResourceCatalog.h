@@ -20,6 +20,8 @@ public:
 
     const nlohmann::ordered_json &menu() const { return m_menu; }
     const ResourceDefinition *find(const std::string &name) const;
+    // The menu's caption of a resource ("descricao" of its entry), or its name when it has none.
+    std::string caption(const std::string &name) const;
     // Resource names in menu order; dependencies come before the resources that refer to them.
     const std::vector<std::string> &names() const { return m_order; }
 
