@@ -72,11 +72,11 @@ TResourceComboBox *NewCombo(TLXColumnPanel *row, const QString &name, const QStr
 
 // ---- controls by kind
 
-// The name of a field's control and the member its value is saved under: the field's name, followed
-// by "Root" for the main combo box of a sub-object (the dependent one takes the field's name).
+// The name of a field's control and the member its value is saved under: the record member that
+// holds the field's value (the dependent combo box of a sub-object takes the field's name).
 QString ControlName(const TFieldDescriptor &item)
 {
-    return item.Name + (item.Kind == fkRemote && item.SubObject ? QStringLiteral("Root") : QString());
+    return item.ValueMember();
 }
 
 // An edit box takes no more characters than the descriptor's maximum length, whatever its kind;

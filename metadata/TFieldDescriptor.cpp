@@ -54,3 +54,13 @@ QString TFieldDescriptor::ReferencedResource() const
             return Resource.left(i);
     return Resource;
 }
+
+QString TFieldDescriptor::ValueMember() const
+{
+    return Kind == fkRemote && SubObject ? Name + QStringLiteral("Root") : Name;
+}
+
+QString TFieldDescriptor::TestedMember() const
+{
+    return FilterMember.isEmpty() ? Name : FilterMember;
+}

@@ -64,6 +64,7 @@ public:
     int MaxLength = 0; // "tamanho"."max"; 0: no limit
     bool Required = false; // "requerido"
     bool IdField = false; // "idField" present: the row is kept out of sight where the screen says so
+    QString FilterMember; // "campo" of a search filter: the record member it tests; empty: the one named Name
 
     // Fields of kind fkRemote or fkLocal (and search filters with "resource").
     QString Resource; // "resource": a resource path (remote) or a JSON path into the record (local)
@@ -86,4 +87,9 @@ public:
     QString RequestPath() const;
     // The resource a remote field refers to: Resource without a query or sub-path.
     QString ReferencedResource() const;
+    // The record member holding the field's value: Name, or Name followed by "Root" for a remote
+    // field with a sub-object (whose own key is then the member Name).
+    QString ValueMember() const;
+    // The record member a search filter tests: FilterMember when given, else Name.
+    QString TestedMember() const;
 };

@@ -396,7 +396,7 @@ bool IsAnswerArray(const TJsonValue &answer, const TNouns &nouns, TFieldReader::
 // for any other.
 bool ReadFilter(const TJsonValue &item, TFieldDescriptor &filter, TDescriptorReading &reading)
 {
-    if (!ReadNameCaptionTipo(item, filter, reading))
+    if (!ReadNameCaptionTipo(item, filter, reading) || !reading.OptionalText(item, {}, "campo", filter.FilterMember))
         return false;
     if (!item.contains("resource")) {
         filter.Kind = filter.Tipo == QLatin1String("String") ? fkText : fkInteger;

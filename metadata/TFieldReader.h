@@ -31,8 +31,8 @@ public:
 
     // "<resource>/campos": an array of field descriptors, groups and lists with their "fields".
     static TResult ReadFields(const nlohmann::ordered_json &answer);
-    // "<resource>/filtros": an array of filters ("nome", "label", "tipo"; with "resource" also
-    // "id" and "displayField": a lookup, of kind fkRemote). Without "resource" the kind is fkText
+    // "<resource>/filtros": an array of filters ("nome", "label", "tipo", optionally "campo"; with
+    // "resource" also "id" and "displayField": a lookup, of kind fkRemote). Without "resource" the kind is fkText
     // for "tipo" exactly "String" and fkInteger for any other (a digits-only input). A filter that
     // cannot be read is not kept: no half-made input.
     static TResult ReadFilters(const nlohmann::ordered_json &answer);

@@ -1,8 +1,8 @@
 #include "server/ApiServer.h"
 
+#include "metadata/TFieldWriter.h"
 #include "server/ApiError.h"
 #include "server/ConnectionWorkers.h"
-#include "server/FieldKind.h"
 #include "server/JsonFormatter.h"
 #include "server/RecordStore.h"
 #include "server/ResourceCatalog.h"
@@ -119,24 +119,23 @@ std::optional<RecordOrder> sortParameter(
     order.descending = direction == "desc";
     if (order.member == "id")
         return order;
-    for (const Json &column : definition.pesquisa) {
-        if (!column.is_object() || column.value("nome", "") != order.member)
+    for (const TFieldDescriptorPtr &column : definition.columns) {
+        if (column->Name.toStdString() != order.member)
             continue;
-        const FieldKind kind = fieldKind(column);
-        if (kind == FieldKind::Remote && column.contains("displayField")) {
-            order.referencedResource = referencedResource(column);
-            order.referencedMember = column.value("displayField", "");
+        const TFieldKind kind = column->Kind;
+        if (kind == fkRemote) {
+            order.referencedResource = column->ReferencedResource().toStdString();
+            order.referencedMember = column->DisplayMember.toStdString();
             return order;
         }
-        order.numeric = kind == FieldKind::Integer || kind == FieldKind::Decimal || kind == FieldKind::Boolean
-                     || kind == FieldKind::Remote;
+        order.numeric = kind == fkInteger || kind == fkDecimal || kind == fkBoolean;
         return order;
     }
     return std::nullopt;
 }
 
 // "3" or "3,5": the numbers of a numeric or lookup filter.
-std::vector<double> filterNumbers(const Json &filter, const std::string &text)
+std::vector<double> filterNumbers(const TFieldDescriptor &filter, const std::string &text)
 {
     std::vector<double> numbers;
     size_t start = 0;
@@ -148,8 +147,8 @@ std::vector<double> filterNumbers(const Json &filter, const std::string &text)
             char *end = nullptr;
             const double number = std::strtod(part.c_str(), &end);
             if (*end != '\0' || !std::isfinite(number))
-                throw ApiError(400, "O filtro \"" + filter.value("label", "") + "\" deve ser numérico.",
-                    filter.value("nome", "") + "=" + text);
+                throw ApiError(400, "O filtro \"" + filter.Caption.toStdString() + "\" deve ser numérico.",
+                    filter.Name.toStdString() + "=" + text);
             numbers.push_back(number);
         }
         if (comma == std::string::npos)
@@ -479,7 +478,7 @@ void ApiServer::routeResource(
     if (method != "GET")
         throw unknown();
     if (second == "campos")
-        return sendJson(response, 200, withLiveCounts(definition->campos));
+        return sendJson(response, 200, withLiveCounts(*definition));
     if (second == "filtros")
         return sendJson(response, 200, definition->filtros);
     if (definition->consultas.contains(second))
@@ -494,21 +493,20 @@ Json ApiServer::listPage(const ResourceDefinition &definition, const httplib::Re
     query.size = std::min(pageParameter(parameters, "size", 20, 1), kMaxPageSize);
     query.page = pageParameter(parameters, "page", 0, 0);
     query.order = sortParameter(definition, parameters);
-    for (const Json &filter : definition.filtros) {
-        const auto parameter = parameters.find(filter.value("nome", ""));
+    for (const TFieldDescriptorPtr &filter : definition.filters) {
+        const auto parameter = parameters.find(filter->Name.toStdString());
         if (parameter == parameters.end())
             continue;
-        const std::string name = parameter->first;
         const std::string text = trimmed(parameter->second);
         if (text.empty())
             continue;
         RecordCondition condition;
-        condition.member = filter.value("campo", name);
-        if (filter.value("tipo", "") == "String" && !filter.contains("resource")) {
+        condition.member = filter->TestedMember().toStdString();
+        if (filter->Kind == fkText) {
             condition.text = text;
         } else {
             condition.kind = RecordCondition::Kind::OneOf;
-            condition.numbers = filterNumbers(filter, text);
+            condition.numbers = filterNumbers(*filter, text);
         }
         query.conditions.push_back(std::move(condition));
     }
@@ -524,25 +522,21 @@ Json ApiServer::listPage(const ResourceDefinition &definition, const httplib::Re
     return page;
 }
 
-// "count" of remote fields tells the client how many records the referenced resource holds
+// The count of a remote field tells the client how many records the referenced resource holds
 // (above 50 it offers a search instead of a drop-down list): answer the current figure.
-Json ApiServer::withLiveCounts(const Json &fields)
+Json ApiServer::withLiveCounts(const ResourceDefinition &definition)
 {
-    Json result = fields;
-    std::function<void(Json &)> refresh = [&](Json &list) {
-        for (Json &descriptor : list) {
-            if (!descriptor.is_object())
-                continue;
-            if (descriptor.contains("count") && descriptor.contains("resource")) {
-                const std::string target = referencedResource(descriptor);
-                if (m_catalog.find(target))
-                    descriptor["count"] = m_store.count(target);
-            }
-            if (descriptor.contains("fields") && descriptor["fields"].is_array())
-                refresh(descriptor["fields"]);
-        }
+    Json result = definition.campos;
+    const auto liveCount = [this](const TFieldDescriptor &field) -> std::optional<long long> {
+        const std::string target = field.ReferencedResource().toStdString();
+        if (!m_catalog.find(target))
+            return std::nullopt;
+        return m_store.count(target);
     };
-    m_store.read([&] { refresh(result); });
+    bool written = true;
+    m_store.read([&] { written = TFieldWriter::WriteCounts(result, definition.fields, liveCount); });
+    if (!written)
+        m_log.failure(definition.name + "/campos: a field's place is not in the file; its count is the file's");
     return result;
 }
 
@@ -583,10 +577,7 @@ void ApiServer::remove(const ResourceDefinition &definition, const httplib::Requ
         for (const RecordValidator::ReferenceSite &site : m_validator.referencesTo(definition.name)) {
             if (!m_store.isReferenced(site.resource, site.listPath, site.memberPath, id))
                 continue;
-            std::string where = site.resource;
-            for (const Json &entry : m_catalog.menu())
-                if (entry.value("resource", "") == site.resource)
-                    where = entry.value("descricao", site.resource);
+            const std::string where = m_catalog.caption(site.resource);
             throw ApiError(409,
                 "O registro não pode ser excluído porque é usado em \"" + where + "\" (campo \"" + site.label + "\").",
                 site.resource + "." + (site.listPath.empty() ? "" : site.listPath + "[].") + site.memberPath

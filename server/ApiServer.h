@@ -86,7 +86,8 @@ private:
         const httplib::Request &request, httplib::Response &response, const std::vector<std::string> &segments);
     nlohmann::ordered_json listPage(
         const ResourceDefinition &definition, const httplib::Request &request, const nlohmann::ordered_json &fixed);
-    nlohmann::ordered_json withLiveCounts(const nlohmann::ordered_json &fields);
+    // The resource's "campos" with each remote field's count as the store has it now.
+    nlohmann::ordered_json withLiveCounts(const ResourceDefinition &definition);
     // POST (id 0) or PUT; a PUT with If-Match over an older version is refused with 412.
     StoredRecord save(const ResourceDefinition &definition, const httplib::Request &request, long long id);
     // DELETE; with If-Match over an older version refused with 412.

@@ -1,12 +1,12 @@
 #include "server/RecordValidator.h"
 
 #include "server/ApiError.h"
-#include "server/FieldKind.h"
 #include "server/RecordStore.h"
 #include "server/ResourceCatalog.h"
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -41,17 +41,23 @@ bool isEmptyValue(const Json &value)
     return value.is_null() || (value.is_string() && trimmed(value.get<std::string>()).empty());
 }
 
-size_t characterCount(const std::string &utf8)
+size_t characterCount(const std::string &text)
 {
     size_t count = 0;
-    for (unsigned char c : utf8)
+    for (unsigned char c : text)
         count += (c & 0xC0) != 0x80;
     return count;
 }
 
-std::string quoted(const Json &descriptor)
+std::string utf8(const QString &value)
 {
-    return "\"" + descriptor.value("label", descriptor.value("nome", "")) + "\"";
+    return value.toStdString();
+}
+
+// A field as the messages name it: its caption in double quotes.
+std::string quoted(const TFieldDescriptor &field)
+{
+    return "\"" + utf8(field.Caption) + "\"";
 }
 
 // Each conversion answers the stored value (null when empty) or nothing when the value is invalid.
@@ -129,12 +135,12 @@ std::optional<Json> toDate(const Json &value)
     return Json(text);
 }
 
-std::optional<Json> toEnum(const Json &descriptor, const Json &value)
+std::optional<Json> toEnum(const TFieldDescriptor &field, const Json &value)
 {
     const std::string key = trimmed(textOf(value));
-    for (const Json &option : descriptor.value("values", Json::array()))
-        if (option.contains("id") && textOf(option["id"]) == key)
-            return option["id"];
+    for (const TFieldOption &option : field.Options)
+        if (textOf(option.KeyJson) == key)
+            return option.KeyJson;
     return std::nullopt;
 }
 
@@ -195,62 +201,61 @@ Json RecordValidator::normalize(const ResourceDefinition &definition, const Json
         throw ApiError(400, "O conteúdo enviado não é um registro (objeto JSON).",
             "corpo da requisição: esperado um objeto JSON, recebido " + std::string(body.type_name()));
     Context context;
-    Json record = normalizeFields(definition.campos, body, context, "", true);
+    Json record = normalizeFields(definition.fields, body, context, "", true);
     if (!context.errors.empty())
         throw ApiError(400, std::move(context.errors));
     return record;
 }
 
 Json RecordValidator::normalizeFields(
-    const Json &fields, const Json &input, Context &context, const std::string &path, bool topLevel) const
+    const Fields &fields, const Json &input, Context &context, const std::string &path, bool topLevel) const
 {
     Json out = Json::object();
     if (topLevel)
         context.root = &out;
-    for (const Json &descriptor : fields) {
-        if (topLevel && descriptor.contains("idField"))
+    for (const TFieldDescriptorPtr &field : fields) {
+        if (topLevel && field->IdField)
             continue; // the id comes from the path, never from the body
-        normalizeField(descriptor, input, out, context, path);
+        normalizeField(*field, input, out, context, path);
     }
     return out;
 }
 
 void RecordValidator::normalizeField(
-    const Json &descriptor, const Json &input, Json &out, Context &context, const std::string &path) const
+    const TFieldDescriptor &field, const Json &input, Json &out, Context &context, const std::string &path) const
 {
-    const std::string name = descriptor.value("nome", "");
-    const FieldKind kind = fieldKind(descriptor);
-    if (name.empty() || kind == FieldKind::Unknown)
+    const std::string name = utf8(field.Name);
+    const TFieldKind kind = field.Kind;
+    if (name.empty() || kind == fkNone)
         return;
-    if (kind == FieldKind::Remote && descriptor.contains("subObject")) {
-        normalizeSubObject(descriptor, input, out, context, path);
+    if (kind == fkRemote && field.SubObject) {
+        normalizeSubObject(field, input, out, context, path);
         return;
     }
     const std::string where = path + name;
     const Json value = input.is_object() && input.contains(name) ? input[name] : Json(nullptr);
-    const bool required = descriptor.value("requerido", false);
+    const bool required = field.Required;
 
     Json stored;
     switch (kind) {
-    case FieldKind::Group: {
+    case fkGroup: {
         if (!value.is_null() && !value.is_object()) {
-            context.fail(
-                "O campo " + quoted(descriptor) + " deve ser um grupo de valores.", where + ": esperado objeto");
+            context.fail("O campo " + quoted(field) + " deve ser um grupo de valores.", where + ": esperado objeto");
             return;
         }
-        stored = normalizeFields(descriptor["fields"], value, context, where + ".", false);
+        stored = normalizeFields(field.Fields, value, context, where + ".", false);
         break;
     }
-    case FieldKind::List:
-        stored = normalizeList(descriptor, value, context, where);
+    case fkList:
+        stored = normalizeList(field, value, context, where);
         if (required && stored.empty())
-            context.fail("O campo " + quoted(descriptor) + " precisa de ao menos um item.", where + ": lista vazia");
+            context.fail("O campo " + quoted(field) + " precisa de ao menos um item.", where + ": lista vazia");
         break;
-    case FieldKind::Boolean: {
+    case fkBoolean: {
         const auto converted = value.is_null() ? std::optional<Json>(false) : toBoolean(value);
         if (!converted)
             context.fail(
-                "O campo " + quoted(descriptor) + " deve ser verdadeiro ou falso.", where + ": " + value.dump());
+                "O campo " + quoted(field) + " deve ser verdadeiro ou falso.", where + ": " + value.dump());
         stored = converted.value_or(Json(false));
         break;
     }
@@ -261,91 +266,89 @@ void RecordValidator::normalizeField(
             std::optional<Json> converted;
             std::string problem;
             switch (kind) {
-            case FieldKind::Integer:
+            case fkInteger:
                 converted = toInteger(value);
                 problem = " deve ser um número inteiro.";
                 break;
-            case FieldKind::Decimal:
+            case fkDecimal:
                 converted = toDecimal(value);
                 problem = " deve ser um número.";
                 break;
-            case FieldKind::Text:
+            case fkText:
                 if (value.is_string() || value.is_number())
                     converted = Json(textOf(value));
                 problem = " deve ser um texto.";
                 break;
-            case FieldKind::Date:
+            case fkDate:
                 converted = toDate(value);
                 problem = " deve ser uma data válida (aaaa-mm-dd).";
                 break;
-            case FieldKind::Enum:
-                converted = toEnum(descriptor, value);
+            case fkEnum:
+                converted = toEnum(field, value);
                 problem = " tem um valor que não está entre as opções.";
                 break;
-            case FieldKind::Remote:
-                converted = normalizeRemote(descriptor, value, context, where);
+            case fkRemote:
+                converted = normalizeRemote(field, value, context, where);
                 break;
-            case FieldKind::Local:
-                converted = normalizeLocal(descriptor, value, context, where);
+            case fkLocal:
+                converted = normalizeLocal(field, value, context, where);
                 break;
             default:
                 return;
             }
             if (!converted) {
                 if (!problem.empty())
-                    context.fail("O campo " + quoted(descriptor) + problem, where + ": valor inválido " + value.dump());
+                    context.fail("O campo " + quoted(field) + problem, where + ": valor inválido " + value.dump());
                 return;
             }
             stored = *converted;
-            const Json &limit = descriptor.contains("tamanho") ? descriptor["tamanho"] : Json();
-            const long long max = limit.is_object() ? limit.value("max", 0LL) : 0;
+            const long long max = field.MaxLength;
             const size_t length = characterCount(textOf(value));
-            if ((kind == FieldKind::Text || kind == FieldKind::Decimal) && max > 0
+            if ((kind == fkText || kind == fkDecimal) && max > 0
                 && length > static_cast<size_t>(max)) {
                 context.fail(
-                    "O campo " + quoted(descriptor) + " deve ter no máximo " + std::to_string(max) + " caracteres.",
+                    "O campo " + quoted(field) + " deve ter no máximo " + std::to_string(max) + " caracteres.",
                     where + ": " + std::to_string(length) + " caracteres, máximo " + std::to_string(max));
                 return;
             }
         }
         if (required && stored.is_null())
-            context.fail("O campo " + quoted(descriptor) + " é obrigatório.", where + ": obrigatório e vazio");
+            context.fail("O campo " + quoted(field) + " é obrigatório.", where + ": obrigatório e vazio");
     }
     }
     out[name] = std::move(stored);
 }
 
 Json RecordValidator::normalizeList(
-    const Json &descriptor, const Json &value, Context &context, const std::string &path) const
+    const TFieldDescriptor &field, const Json &value, Context &context, const std::string &path) const
 {
     Json list = Json::array();
     if (isEmptyValue(value))
         return list;
     if (!value.is_array()) {
-        context.fail("O campo " + quoted(descriptor) + " deve ser uma lista.", path + ": esperado array");
+        context.fail("O campo " + quoted(field) + " deve ser uma lista.", path + ": esperado array");
         return list;
     }
-    const Json &fields = descriptor["fields"];
     const std::string savedPrefix = context.messagePrefix;
     for (size_t i = 0; i < value.size(); ++i) {
         const std::string where = path + "[" + std::to_string(i) + "]";
-        context.messagePrefix = savedPrefix + descriptor.value("label", "") + ", item " + std::to_string(i + 1) + ": ";
+        context.messagePrefix = savedPrefix + utf8(field.Caption) + ", item " + std::to_string(i + 1) + ": ";
         if (!value[i].is_object()) {
             context.fail("o item deve ser um registro.", where + ": esperado objeto");
             continue;
         }
         Json element = Json::object();
-        for (const Json &sub : fields)
-            normalizeField(sub, value[i], element, context, where + ".");
+        for (const TFieldDescriptorPtr &sub : field.Fields)
+            normalizeField(*sub, value[i], element, context, where + ".");
         list.push_back(std::move(element));
     }
     context.messagePrefix = savedPrefix;
 
-    // Sub-fields marked "idField" are the elements' keys: unique in the list, numbered when empty.
-    for (const Json &sub : fields) {
-        if (!sub.contains("idField"))
+    // Id sub-fields are the elements' keys: unique in the list, numbered when empty.
+    for (const TFieldDescriptorPtr &sub : field.Fields) {
+        if (!sub->IdField)
             continue;
-        const std::string key = sub.value("nome", "");
+        const std::string key = utf8(sub->Name);
         std::set<long long> used;
         long long highest = 0;
         for (const Json &element : list) {
@@ -354,7 +357,7 @@ Json RecordValidator::normalizeList(
             const long long id = element[key].get<long long>();
             if (!used.insert(id).second)
                 context.fail(
-                    descriptor.value("label", "") + ": o código " + std::to_string(id) + " aparece em mais de um item.",
+                    utf8(field.Caption) + ": o código " + std::to_string(id) + " aparece em mais de um item.",
                     path + "." + key + ": repetido " + std::to_string(id));
             highest = std::max(highest, id);
         }
@@ -366,17 +369,17 @@ Json RecordValidator::normalizeList(
 }
 
 std::optional<Json> RecordValidator::normalizeRemote(
-    const Json &descriptor, const Json &value, Context &context, const std::string &path) const
+    const TFieldDescriptor &field, const Json &value, Context &context, const std::string &path) const
 {
     const auto id = toInteger(value);
     if (!id) {
         context.fail(
-            "O campo " + quoted(descriptor) + " deve indicar um registro pelo código.", path + ": " + value.dump());
+            "O campo " + quoted(field) + " deve indicar um registro pelo código.", path + ": " + value.dump());
         return std::nullopt;
     }
-    const std::string target = referencedResource(descriptor);
+    const std::string target = utf8(field.ReferencedResource());
     if (m_catalog.find(target) && !m_store.exists(target, id->get<long long>())) {
-        context.fail("O registro informado no campo " + quoted(descriptor) + " não existe.",
+        context.fail("O registro informado no campo " + quoted(field) + " não existe.",
             path + ": " + target + "/" + id->dump() + " não encontrado");
         return std::nullopt;
     }
@@ -384,27 +387,30 @@ std::optional<Json> RecordValidator::normalizeRemote(
 }
 
 std::optional<Json> RecordValidator::normalizeLocal(
-    const Json &descriptor, const Json &value, Context &context, const std::string &path) const
+    const TFieldDescriptor &field, const Json &value, Context &context, const std::string &path) const
 {
     const std::string key = trimmed(textOf(value));
-    const Json *options = context.root ? resolveLocalPath(*context.root, descriptor.value("resource", "")) : nullptr;
-    const Json *chosen = options ? findByKey(*options, descriptor.value("id", ""), key) : nullptr;
+    const std::string keyMember = utf8(field.KeyMember);
+    const Json *options = context.root ? resolveLocalPath(*context.root, utf8(field.Resource)) : nullptr;
+    const Json *chosen = options ? findByKey(*options, keyMember, key) : nullptr;
     if (!chosen) {
-        context.fail("O campo " + quoted(descriptor) + " tem um valor que não está entre as opções do registro.",
-            path + ": chave " + key + " não encontrada em " + descriptor.value("resource", ""));
+        context.fail("O campo " + quoted(field) + " tem um valor que não está entre as opções do registro.",
+            path + ": chave " + key + " não encontrada em " + utf8(field.Resource));
         return std::nullopt;
     }
-    return (*chosen)[descriptor.value("id", "")];
+    return (*chosen)[keyMember];
 }
 
-// A field with "subObject" arrives as two members: nome + "Root", the id of the main record, and
-// nome, the key of an element of that record's nested array.
+// A field with a sub-object arrives as two members: its value member, the id of the main record,
+// and its name, the key of an element of that record's nested array.
 void RecordValidator::normalizeSubObject(
-    const Json &descriptor, const Json &input, Json &out, Context &context, const std::string &path) const
+    const TFieldDescriptor &field, const Json &input, Json &out, Context &context, const std::string &path) const
 {
-    const std::string name = descriptor.value("nome", "");
-    const std::string rootName = name + "Root";
-    const Json &subObject = descriptor["subObject"];
+    const std::string name = utf8(field.Name);
+    const std::string rootName = utf8(field.ValueMember());
+    const TSubObjectDescriptor &subObject = *field.SubObject;
+    const std::string nestedMember = utf8(subObject.Resource);
+    const std::string keyMember = utf8(subObject.KeyMember);
     const auto member = [&input](const std::string &key) {
         return input.is_object() && input.contains(key) ? input[key] : Json(nullptr);
     };
@@ -413,22 +419,22 @@ void RecordValidator::normalizeSubObject(
     Json mainId = nullptr;
     Json subKey = nullptr;
     if (!isEmptyValue(mainValue))
-        mainId = normalizeRemote(descriptor, mainValue, context, path + rootName).value_or(Json(nullptr));
+        mainId = normalizeRemote(field, mainValue, context, path + rootName).value_or(Json(nullptr));
     if (!isEmptyValue(subValue)) {
         const auto main
-            = mainId.is_null() ? std::nullopt : m_store.find(referencedResource(descriptor), mainId.get<long long>());
+            = mainId.is_null() ? std::nullopt : m_store.find(utf8(field.ReferencedResource()), mainId.get<long long>());
         const std::string wanted = trimmed(textOf(subValue));
-        const Json nested = main ? main->value(subObject.value("resource", ""), Json::array()) : Json::array();
-        const Json *element = findByKey(nested, subObject.value("id", ""), wanted);
+        const Json nested = main ? main->value(nestedMember, Json::array()) : Json::array();
+        const Json *element = findByKey(nested, keyMember, wanted);
         if (element)
-            subKey = (*element)[subObject.value("id", "")];
+            subKey = (*element)[keyMember];
         else
-            context.fail("O valor escolhido em " + quoted(descriptor) + " não pertence ao registro selecionado.",
-                path + name + ": " + wanted + " não está em " + subObject.value("resource", "") + " do registro "
+            context.fail("O valor escolhido em " + quoted(field) + " não pertence ao registro selecionado.",
+                path + name + ": " + wanted + " não está em " + nestedMember + " do registro "
                     + mainId.dump());
     }
-    if (descriptor.value("requerido", false) && (isEmptyValue(mainValue) || isEmptyValue(subValue)))
-        context.fail("O campo " + quoted(descriptor) + " é obrigatório.", path + name + ": obrigatório e vazio");
+    if (field.Required && (isEmptyValue(mainValue) || isEmptyValue(subValue)))
+        context.fail("O campo " + quoted(field) + " é obrigatório.", path + name + ": obrigatório e vazio");
     out[rootName] = std::move(mainId);
     out[name] = std::move(subKey);
 }
@@ -439,29 +445,28 @@ std::vector<RecordValidator::ReferenceSite> RecordValidator::referencesTo(const 
     for (const std::string &name : m_catalog.names()) {
         const ResourceDefinition *definition = m_catalog.find(name);
         // Walks the fields; lists nested in lists are not looked into.
-        std::function<void(const Json &, const std::string &, const std::string &)> walk
-            = [&](const Json &fields, const std::string &listPath, const std::string &prefix) {
-                  for (const Json &descriptor : fields) {
-                      const std::string nome = descriptor.value("nome", "");
-                      switch (fieldKind(descriptor)) {
-                      case FieldKind::Remote:
-                          if (referencedResource(descriptor) == resource)
-                              sites.push_back({name, descriptor.value("label", nome), listPath,
-                                  prefix + nome + (descriptor.contains("subObject") ? "Root" : "")});
+        std::function<void(const Fields &, const std::string &, const std::string &)> walk
+            = [&](const Fields &fields, const std::string &listPath, const std::string &prefix) {
+                  for (const TFieldDescriptorPtr &field : fields) {
+                      const std::string member = prefix + utf8(field->Name);
+                      switch (field->Kind) {
+                      case fkRemote:
+                          if (utf8(field->ReferencedResource()) == resource)
+                              sites.push_back({name, utf8(field->Caption), listPath, prefix + utf8(field->ValueMember())});
                           break;
-                      case FieldKind::Group:
-                          walk(descriptor["fields"], listPath, prefix + nome + ".");
+                      case fkGroup:
+                          walk(field->Fields, listPath, member + ".");
                           break;
-                      case FieldKind::List:
+                      case fkList:
                           if (listPath.empty())
-                              walk(descriptor["fields"], prefix + nome, "");
+                              walk(field->Fields, member, "");
                           break;
                       default:
                           break;
                       }
                   }
               };
-        walk(definition->campos, "", "");
+        walk(definition->fields, "", "");
     }
     return sites;
 }

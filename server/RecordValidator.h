@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metadata/TFieldDescriptor.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -11,7 +13,7 @@ class ResourceCatalog;
 struct ResourceDefinition;
 
 // Turns a record body sent by the client into the record the server stores, following the
-// resource's field descriptors: values the client sends as text ("12", "1500,50", "2024-03-05")
+// resource's typed field descriptors: values the client sends as text ("12", "1500,50", "2024-03-05")
 // become typed JSON, references are checked against the store, list elements get their ids.
 // Every fault found is collected; normalize() then throws ApiError 400 with all of them.
 class RecordValidator final
@@ -35,17 +37,18 @@ public:
 
 private:
     struct Context;
-    nlohmann::ordered_json normalizeFields(const nlohmann::ordered_json &fields, const nlohmann::ordered_json &input,
+    using Fields = std::vector<TFieldDescriptorPtr>;
+    nlohmann::ordered_json normalizeFields(const Fields &fields, const nlohmann::ordered_json &input,
         Context &context, const std::string &path, bool topLevel) const;
-    void normalizeField(const nlohmann::ordered_json &descriptor, const nlohmann::ordered_json &input,
+    void normalizeField(const TFieldDescriptor &field, const nlohmann::ordered_json &input,
         nlohmann::ordered_json &out, Context &context, const std::string &path) const;
-    nlohmann::ordered_json normalizeList(const nlohmann::ordered_json &descriptor, const nlohmann::ordered_json &value,
+    nlohmann::ordered_json normalizeList(const TFieldDescriptor &field, const nlohmann::ordered_json &value,
         Context &context, const std::string &path) const;
-    std::optional<nlohmann::ordered_json> normalizeRemote(const nlohmann::ordered_json &descriptor,
+    std::optional<nlohmann::ordered_json> normalizeRemote(const TFieldDescriptor &field,
         const nlohmann::ordered_json &value, Context &context, const std::string &path) const;
-    std::optional<nlohmann::ordered_json> normalizeLocal(const nlohmann::ordered_json &descriptor,
+    std::optional<nlohmann::ordered_json> normalizeLocal(const TFieldDescriptor &field,
         const nlohmann::ordered_json &value, Context &context, const std::string &path) const;
-    void normalizeSubObject(const nlohmann::ordered_json &descriptor, const nlohmann::ordered_json &input,
+    void normalizeSubObject(const TFieldDescriptor &field, const nlohmann::ordered_json &input,
         nlohmann::ordered_json &out, Context &context, const std::string &path) const;
 
     const ResourceCatalog &m_catalog;

@@ -1,5 +1,6 @@
 #include "server/ResourceCatalog.h"
 
+#include "metadata/TFieldReader.h"
 #include "server/EmbeddedFiles.h"
 
 #include <algorithm>
@@ -13,6 +14,19 @@ bool isPlainName(const std::string &name)
 {
     static const std::regex plain("[A-Za-z][A-Za-z0-9_]*");
     return std::regex_match(name, plain);
+}
+
+// The descriptors of one of a resource's documents, read once; a document that cannot be read all
+// through stops the catalogue, naming the resource, the document and the first problem's place.
+std::vector<TFieldDescriptorPtr> typed(
+    const std::string &resource, const char *document, TFieldReader::TResult read)
+{
+    if (!read.Ok()) {
+        const TMetadataProblem &problem = read.Problems.front();
+        throw std::invalid_argument("resource " + resource + ", " + document + problem.Path.toStdString() + ": "
+            + problem.Message.toStdString());
+    }
+    return std::move(read.Fields);
 }
 
 } // namespace
@@ -32,6 +46,9 @@ ResourceCatalog::ResourceCatalog(const std::string &menuText, const std::vector<
         def.pesquisa = doc.at("pesquisa");
         def.filtros = doc.at("filtros");
         def.consultas = doc.value("consultas", nlohmann::ordered_json::object());
+        def.fields = typed(def.name, "campos", TFieldReader::ReadFields(def.campos));
+        def.columns = typed(def.name, "pesquisa", TFieldReader::ReadColumns(def.pesquisa));
+        def.filters = typed(def.name, "filtros", TFieldReader::ReadFilters(def.filtros));
         m_resources.emplace(def.name, std::move(def));
     }
     for (const auto &entry : m_menu) {
@@ -62,4 +79,12 @@ const ResourceDefinition *ResourceCatalog::find(const std::string &name) const
 {
     const auto it = m_resources.find(name);
     return it == m_resources.end() ? nullptr : &it->second;
+}
+
+std::string ResourceCatalog::caption(const std::string &name) const
+{
+    for (const auto &entry : m_menu)
+        if (entry.value("resource", "") == name)
+            return entry.value("descricao", name);
+    return name;
 }

@@ -122,6 +122,8 @@ void tst_TFieldReader::lookupAndRequestPath()
     QCOMPARE(result.Fields[0]->IsLookup(), lookup);
     QCOMPARE(result.Fields[0]->RequestPath(), requestPath);
     QCOMPARE(result.Fields[0]->ReferencedResource(), QStringLiteral("cidades"));
+    // A sub-object's key takes the field's name, so the chosen record's id goes under "Root".
+    QCOMPARE(result.Fields[0]->ValueMember(), rest.contains("subObject") ? QStringLiteral("cRoot") : QStringLiteral("c"));
 }
 
 void tst_TFieldReader::everyMemberRead()
@@ -409,6 +411,9 @@ void tst_TFieldReader::filters_data()
     QTest::newRow("Long is digits") << QByteArray(R"({"nome":"n","label":"N","tipo":"Long"})") << int(fkInteger);
     QTest::newRow("resource is a lookup without type or count")
         << QByteArray(R"({"nome":"n","label":"N","tipo":"Long","resource":"clientes","id":"codigo","displayField":"nome"})") << int(fkRemote);
+    QTest::newRow("campo names the member tested")
+        << QByteArray(R"({"nome":"n","label":"N","tipo":"Long","resource":"clientes","id":"codigo","displayField":"nome","campo":"clienteRoot"})")
+        << int(fkRemote);
 }
 
 void tst_TFieldReader::filters()
@@ -421,6 +426,7 @@ void tst_TFieldReader::filters()
     QCOMPARE(int(read.Kind), kind);
     QCOMPARE(read.Name, QStringLiteral("n"));
     QCOMPARE(read.Caption, QStringLiteral("N"));
+    QCOMPARE(read.TestedMember(), QString::fromStdString(Json(filter).value("campo", "n")));
     if (kind == fkRemote) {
         QCOMPARE(read.Resource, QStringLiteral("clientes"));
         QCOMPARE(read.KeyMember, QStringLiteral("codigo"));

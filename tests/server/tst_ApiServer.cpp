@@ -757,6 +757,12 @@ void tst_ApiServer::liveCountFollowsRecords()
     QCOMPARE(countOfEstado(), 0);
     QCOMPARE(status(postJson(*client, "/estados", {{"sigla", "SP"}, {"nome", "São Paulo"}})), 201);
     QCOMPARE(countOfEstado(), 1);
+    // Inside a list too: the categoria of the categorias of a pedido.
+    const auto countOfCategoria
+        = [&] { return parse(client->Get("/pedidos/campos"))[4]["fields"][0]["count"].get<int>(); };
+    QCOMPARE(countOfCategoria(), 0);
+    QCOMPARE(status(postJson(*client, "/categorias", {{"nome", "Pet"}})), 201);
+    QCOMPARE(countOfCategoria(), 1);
 }
 
 // Clients writing at once, through one server or through two servers sharing one database (as two

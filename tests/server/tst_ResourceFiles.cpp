@@ -1,5 +1,5 @@
 // The metadata documents the server answers carry every key the client reads, with its JSON type.
-#include "server/FieldKind.h"
+#include "metadata/TFieldDescriptor.h"
 #include "server/ResourceCatalog.h"
 
 #include <QtTest>
@@ -17,6 +17,20 @@ const TypeCheck isInteger = [](const Json &v) { return v.is_number_integer(); };
 const TypeCheck isBoolean = [](const Json &v) { return v.is_boolean(); };
 const TypeCheck isArray = [](const Json &v) { return v.is_array(); };
 const TypeCheck isObject = [](const Json &v) { return v.is_object(); };
+
+// What a descriptor stands for and the resource it refers to, by the typed model's rules.
+TFieldKind fieldKind(const Json &descriptor)
+{
+    return TFieldDescriptor::KindOf(QString::fromStdString(descriptor.value("tipo", "")), descriptor.contains("resource"),
+        QString::fromStdString(descriptor.value("type", "")), descriptor.contains("fields"));
+}
+
+std::string referencedResource(const Json &descriptor)
+{
+    TFieldDescriptor field;
+    field.Resource = QString::fromStdString(descriptor.value("resource", ""));
+    return field.ReferencedResource().toStdString();
+}
 
 // Collects "where: problem" for every required key missing or of the wrong type.
 void require(
@@ -54,7 +68,7 @@ void checkDescriptors(
         if (field.contains("tamanho"))
             require(field["tamanho"], "max", isInteger, at + ".tamanho", problems);
         switch (fieldKind(field)) {
-        case FieldKind::Remote:
+        case fkRemote:
             if (!catalog.find(referencedResource(field)))
                 problems << QString::fromStdString(at + ": refers to an unknown resource");
             require(field, "count", isInteger, at, problems);
@@ -73,22 +87,22 @@ void checkDescriptors(
                 for (const char *key : {"id", "displayField", "resource"})
                     require(field["subObject"], key, isString, at + ".subObject", problems);
             [[fallthrough]];
-        case FieldKind::Local:
+        case fkLocal:
             for (const char *key : {"resource", "type", "id", "displayField"})
                 require(field, key, isString, at, problems);
             break;
-        case FieldKind::Enum:
+        case fkEnum:
             require(field, "values", isArray, at, problems);
             for (const Json &value : field.value("values", Json::array())) {
                 require(value, "id", isString, at + ".values", problems);
                 require(value, "descricao", isString, at + ".values", problems);
             }
             break;
-        case FieldKind::Group:
-        case FieldKind::List:
-            checkDescriptors(field["fields"], at, catalog, problems);
+        case fkGroup:
+        case fkList:
+            checkDescriptors(field.value("fields", Json()), at, catalog, problems);
             break;
-        case FieldKind::Unknown:
+        case fkNone:
             problems << QString::fromStdString(at + ": a kind the client makes no control for");
             break;
         default:
@@ -143,7 +157,7 @@ private slots:
             // A column of codes names what they refer to, so the client shows names and the
             // server sorts it as numbers.
             if (column.contains("resource")) {
-                if (fieldKind(column) != FieldKind::Remote)
+                if (fieldKind(column) != fkRemote)
                     problems << QString::fromStdString(at + ": a reference without \"type\": \"REMOTE\"");
                 for (const char *key : {"id", "displayField"})
                     require(column, key, isString, at, problems);
@@ -170,6 +184,51 @@ private slots:
         QCOMPARE(problems, QStringList());
     }
 
+    // A resource whose metadata cannot be read stops the catalogue, and with it the start, naming the
+    // resource, the document, the place and the reader's sentence: the files are the server's own.
+    void unreadableMetadataStopsTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("readable") << "campos" << R"([{"nome":"sigla","label":"Sigla","tipo":"string"}])" << "";
+        QTest::newRow("field without label")
+            << "campos" << R"([{"nome":"sigla","tipo":"string"}])"
+            << "resource estados, campos[0].label: O campo \"sigla\" não diz \"label\".";
+        QTest::newRow("remote field in a list without count")
+            << "campos"
+            << R"([{"nome":"itens","label":"Itens","tipo":"list","fields":[
+                   {"nome":"uf","label":"UF","tipo":"long","resource":"estados","type":"REMOTE","id":"id","displayField":"nome"}]}])"
+            << "resource estados, campos[0].fields[0].count: O campo \"uf\" não diz \"count\".";
+        QTest::newRow("column of names without displayField")
+            << "pesquisa" << R"([{"nome":"uf","label":"UF","tipo":"long","resource":"estados"}])"
+            << "resource estados, pesquisa[0].displayField: A coluna \"uf\" não diz \"displayField\".";
+        QTest::newRow("lookup filter without id")
+            << "filtros" << R"([{"nome":"uf","label":"UF","tipo":"Long","resource":"estados","displayField":"nome"}])"
+            << "resource estados, filtros[0].id: O filtro \"uf\" não diz \"id\".";
+    }
+
+    void unreadableMetadataStopsTheCatalogue()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, replacement);
+        QFETCH(QString, message);
+        Json resource = Json::parse(R"({"resource":"estados",
+            "campos":[{"nome":"nome","label":"Nome","tipo":"string"}],
+            "pesquisa":[{"nome":"nome","label":"Nome","tipo":"string"}],
+            "filtros":[{"nome":"nome","label":"Nome","tipo":"String"}]})");
+        resource[document.toStdString()] = Json::parse(replacement.toStdString());
+        const std::string menu = R"([{"descricao":"Estados","resource":"estados"}])";
+        QString thrown;
+        try {
+            const ResourceCatalog catalog(menu, {resource.dump()});
+            QCOMPARE(catalog.find("estados")->fields.size(), size_t(1));
+        } catch (const std::invalid_argument &error) {
+            thrown = QString::fromStdString(error.what());
+        }
+        QCOMPARE(thrown, message);
+    }
+
     // Taken together the resources use every kind of control the client makes.
     void everyFieldKindIsExercised()
     {
@@ -186,9 +245,9 @@ private slots:
                     seen.insert("method");
                 if (field.contains("params"))
                     seen.insert("params");
-                if (fieldKind(field) == FieldKind::Local)
+                if (fieldKind(field) == fkLocal)
                     seen.insert("local");
-                if (fieldKind(field) == FieldKind::Remote)
+                if (fieldKind(field) == fkRemote)
                     seen.insert(field.value("count", 0) > 50 ? "lookup" : "combo");
                 if (field.contains("fields"))
                     walk(field["fields"]);
