@@ -17,6 +17,7 @@
 #include "screens/TJsonView.h"
 #include "screens/LookupSearch.h"
 #include "screens/ScreensLog.h"
+#include "screens/TDebugPane.h"
 #include "screens/TFormBuilder.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TfrmPesquisaPadrao.h"
@@ -61,7 +62,6 @@ namespace {
 
 // Where the debug pane's splitters keep what the user made of them.
 const QString kDebugPaneKey = QStringLiteral("cadastro/painelDepuracao");
-const QString kDebugViewsKey = QStringLiteral("cadastro/requisicaoResposta");
 const QString kSaveFailed = QStringLiteral("Falha ao gravar o registro.");
 const QString kSaveFailedCode = QStringLiteral("Falha ao gravar o registro. Codigo: %1");
 const QString kDeleteFailedCode = QStringLiteral("Falha ao excluir o registro. Código: %1");
@@ -79,7 +79,6 @@ const QString kYouTyped = QStringLiteral("Você digitou: %1");
 constexpr int kToolBarHeight = 41;
 constexpr int kButtonWidth = 53;
 constexpr int kButtonHeight = 36;
-constexpr int kDebugPaneDesignWidth = 185;
 
 // What a control shows, as the user typed it: an option's caption rather than its key.
 QString ShownValueOf(const QWidget *control, const TJson &value)
@@ -296,63 +295,16 @@ QWidget *TfrmCadastroPadrao::BuildDadosPage()
     return page;
 }
 
-TJsonView *TfrmCadastroPadrao::NewJsonView(const QString &name)
-{
-    auto *view = new TJsonView;
-    view->setObjectName(name);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    view->setFont(font);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QPlainTextEdit::customContextMenuRequested, this, [this, view](const QPoint &pos) {
-        FPopupView = view;
-        popDebug->popup(view->viewport()->mapToGlobal(pos));
-    });
-    return view;
-}
-
 QWidget *TfrmCadastroPadrao::BuildDebugPane()
 {
-    panelDebug = new QWidget;
-    panelDebug->setObjectName(QStringLiteral("panelDebug"));
-    panelDebug->resize(kDebugPaneDesignWidth, panelDebug->height());
-    auto *paneLayout = new QVBoxLayout(panelDebug);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-
-    popDebug = new QMenu(this);
-    popDebug->setObjectName(QStringLiteral("popDebug"));
-    QAction *format = popDebug->addAction(QStringLiteral("Formatar Json"));
-    format->setObjectName(QStringLiteral("FormatarJson1"));
-    connect(format, &QAction::triggered, this, [this] { ShowErrorsOf([this] { FormatarJson1Click(); }); });
-
-    // Request above, response below, with a 3-pixel splitter between them.
-    auto *views = new QSplitter(Qt::Vertical, panelDebug);
-    views->setObjectName(QStringLiteral("SplitterDebug"));
-    views->setHandleWidth(3);
-    views->setChildrenCollapsible(false);
-    TLayoutSettings::KeepSplitter(views, kDebugViewsKey);
-    const auto addSection = [this, views](QLabel *&label, TJsonView *&view, const QString &caption) {
-        auto *section = new QWidget(views);
-        auto *sectionLayout = new QVBoxLayout(section);
-        sectionLayout->setContentsMargins(0, 0, 0, 0);
-        sectionLayout->setSpacing(0);
-        label = new QLabel(caption, section);
-        view = NewJsonView(QString());
-        view->setParent(section);
-        sectionLayout->addWidget(label);
-        sectionLayout->addWidget(view, 1);
-        views->addWidget(section);
-    };
-    addSection(lblRequest, edtRequest, QStringLiteral("Request"));
-    addSection(lblResponse, edtResponse, QStringLiteral("Response"));
-    lblRequest->setObjectName(QStringLiteral("lblRequest"));
-    lblResponse->setObjectName(QStringLiteral("lblResponse"));
-    edtRequest->setObjectName(QStringLiteral("edtRequest"));
-    edtResponse->setObjectName(QStringLiteral("edtResponse"));
-    views->setStretchFactor(1, 1);
-    paneLayout->addWidget(views);
-    return panelDebug;
+    FDebugPane = new TDebugPane;
+    panelDebug = FDebugPane;
+    lblRequest = FDebugPane->lblRequest;
+    edtRequest = FDebugPane->edtRequest;
+    lblResponse = FDebugPane->lblResponse;
+    edtResponse = FDebugPane->edtResponse;
+    popDebug = FDebugPane->popDebug;
+    return FDebugPane;
 }
 
 QWidget *TfrmCadastroPadrao::BuildReloadBar()
@@ -503,12 +455,9 @@ void TfrmCadastroPadrao::ShowDebugSizes()
     const int requestHeight = height() / 2;
     const int splitterWidth = Splitter->width() - Splitter->handleWidth();
     Splitter->setSizes({qMax(0, splitterWidth - paneWidth), paneWidth});
-    auto *views = panelDebug->findChild<QSplitter *>(QStringLiteral("SplitterDebug"));
-    const int top = lblRequest->sizeHint().height() + requestHeight;
-    views->setSizes({top, qMax(0, views->height() - views->handleWidth() - top)});
-    // Where the user last dragged them, when they did.
+    // Where the user last dragged it, when they did.
     TLayoutSettings::RestoreSplitter(Splitter, kDebugPaneKey);
-    TLayoutSettings::RestoreSplitter(views, kDebugViewsKey);
+    FDebugPane->ShowSizes(requestHeight);
 }
 
 TJson TfrmCadastroPadrao::getRecord() const
@@ -936,11 +885,12 @@ void TfrmCadastroPadrao::btDebugClick()
     actDebug->toggle();
 }
 
+void TfrmCadastroPadrao::SetJsonFormatter(TJsonFormatter formatter)
+{
+    FDebugPane->SetJsonFormatter(std::move(formatter));
+}
+
 void TfrmCadastroPadrao::FormatarJson1Click()
 {
-    TJsonView *view = FPopupView;
-    if (!view)
-        return;
-    const QString text = view->Json();
-    view->SetJson(FJsonFormatter ? FJsonFormatter(text) : FormatJsonLocally(text));
+    FDebugPane->FormatarJson1Click();
 }

@@ -27,6 +27,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TDebugPane;
 class TLXColumnPanel;
 class TRecordTable;
 enum class TIcon;
@@ -59,7 +60,7 @@ public:
     bool Debug() const { return FDebug; }
     // How "Formatar JSON" of the debug pane formats; locally unless the program gives another way.
     using TJsonFormatter = std::function<QString(const QString &json)>;
-    void SetJsonFormatter(TJsonFormatter formatter) { FJsonFormatter = std::move(formatter); }
+    void SetJsonFormatter(TJsonFormatter formatter);
     void SetDebug(bool value);
     QWidget *DefaultFocus() const { return FDefaultFocus; }
     void SetDefaultFocus(QWidget *value) { FDefaultFocus = value; }
@@ -152,7 +153,6 @@ private:
     QWidget *BuildDadosPage();
     QWidget *BuildDebugPane();
     QWidget *BuildReloadBar();
-    TJsonView *NewJsonView(const QString &name);
     QAction *AddToolAction(const char *name, const QString &caption, TIcon image, const QKeySequence &key,
         void (TfrmCadastroPadrao::*handler)());
 
@@ -207,8 +207,7 @@ private:
     QAction *actPesquisar = nullptr;
     QAction *actDebug = nullptr;
     QToolBar *ToolBar = nullptr;
-    QPointer<TJsonView> FPopupView;
-    TJsonFormatter FJsonFormatter;
+    TDebugPane *FDebugPane = nullptr; // panelDebug, in the splitter beside the pages
 
     TRecordSession *FSession = nullptr; // a child of the screen
     TCadastroEstado FShownState = ceBloqueado; // the state the controls and buttons show
