@@ -10,13 +10,13 @@
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "gui/TIcons.h"
-#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "gui/SharedPalette.h"
 #include "gui/WhiteBackground.h"
 #include "screens/TJsonView.h"
 #include "screens/LookupSearch.h"
 #include "screens/ScreensLog.h"
+#include "screens/TAnswerMarks.h"
 #include "screens/TDebugPane.h"
 #include "screens/TFormBuilder.h"
 #include "gui/TLayoutSettings.h"
@@ -92,30 +92,6 @@ QString ShownValueOf(const QWidget *control, const TJson &value)
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
         return spin->text();
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonToText(value);
-}
-
-// The error objects of an answer: the elements of an array, or the answer's one object.
-QList<const TJson *> ErrorObjectsOf(const TRestResult &answer)
-{
-    QList<const TJson *> errors;
-    if (const TJson *array = answer.Array()) {
-        for (const TJson &element : *array)
-            if (element.is_object())
-                errors << &element;
-    } else if (const TJson *object = answer.Object()) {
-        errors << object;
-    }
-    return errors;
-}
-
-// True when text holds word as a whole word, in any case.
-bool NamesWord(const QString &text, const QString &word)
-{
-    if (word.isEmpty() || text.isEmpty())
-        return false;
-    const QRegularExpression whole(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(word)),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return whole.match(text).hasMatch();
 }
 
 } // namespace
@@ -758,34 +734,12 @@ bool TfrmCadastroPadrao::RefuseUnreadable()
 
 bool TfrmCadastroPadrao::ShowUserMessages(const TRestResult &answer)
 {
-    return ShowAnswerMessages(answer, [this, &answer] {
-        ClearMarks();
-        for (const TJson *error : ErrorObjectsOf(answer))
-            MarkNamedFields(*error);
-    });
-}
-
-void TfrmCadastroPadrao::MarkNamedFields(const TJson &error)
-{
-    const auto text = [&error](const char *member) {
-        const auto found = error.find(member);
-        return found != error.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                          : QString();
-    };
-    const QString user = text("mensagemUsuario");
-    const QString developer = text("mensagemDesenvolvedor");
-    for (QWidget *control : AllControls()) {
-        const TControlKind *kind = TControlKind::Of(control);
-        const QString member = kind ? kind->MemberName(control) : QString();
-        if (NamesWord(developer, member) || NamesWord(user, TFieldBinding::CaptionOf(control)))
-            TFieldMark::Mark(control, user);
-    }
+    return TAnswerMarks::Show(answer, AllControls());
 }
 
 void TfrmCadastroPadrao::ClearMarks()
 {
-    for (QWidget *control : AllControls())
-        TFieldMark::Clear(control);
+    TAnswerMarks::Clear(AllControls());
 }
 
 // ---- deleting

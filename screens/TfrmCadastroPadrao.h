@@ -176,9 +176,6 @@ private:
     // Shows every "mensagemUsuario" of the answer in one box and marks the fields they name;
     // false when the answer carries none.
     bool ShowUserMessages(const TRestResult &answer);
-    // Marks each control a message of the answer names: by its member name in
-    // "mensagemDesenvolvedor", or by its caption in "mensagemUsuario".
-    void MarkNamedFields(const TJson &error);
     void ClearMarks();
     // A save is refused while a field shows text that cannot be saved as it stands: the field is
     // marked and focused, and a message names it. True when it was refused.
