@@ -86,7 +86,10 @@ public:
     THttpVerbs::THandler Track(TRequestKind kind, const QString &path, TAnswer handler);
 
 signals:
+    // Announced at every write of the state, changed or not: a view shows it again.
     void stateChanged(TCadastroEstado state);
+    // Announced when the session looks (a state written, CheckModified, RestartEditing) and finds
+    // the answer changed; it does not watch the view's controls.
     void modifiedChanged(bool modified);
     // The stored record or its version changed.
     void registroChanged();

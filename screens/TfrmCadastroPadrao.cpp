@@ -5,8 +5,6 @@
 #include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
-#include "rest/FormatJson.h"
-#include "rest/TJsonNumber.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "gui/TIcons.h"
@@ -34,7 +32,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPalette>
@@ -51,7 +48,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -328,16 +324,29 @@ void TfrmCadastroPadrao::FollowSession()
     const auto shown = [this](auto show) {
         return [this, show](auto &&...args) { ShowErrorsOf([&] { (this->*show)(args...); }); };
     };
+    // An answer of the wrong shape (a value a control cannot take) stops showing it, with a trace.
+    const auto answerShown = [this](auto show) {
+        return [this, show](auto &&...args) {
+            ShowErrorsOf([&] {
+                try {
+                    (this->*show)(args...);
+                } catch (const std::exception &error) {
+                    qCWarning(lcScreens) << "an answer for" << FPath << "could not be shown:" << error.what();
+                }
+            });
+        };
+    };
     connect(FSession, &TRecordSession::stateChanged, this, shown(&TfrmCadastroPadrao::ShowState));
     connect(FSession, &TRecordSession::registroChanged, this, [this] { UpdateButtons(); });
     connect(FSession, &TRecordSession::busyChanged, this, [this] { ShowBusy(); });
     connect(FSession, &TRecordSession::sending, this, shown(&TfrmCadastroPadrao::ShowSending));
     connect(FSession, &TRecordSession::writeAnswered, this,
         [this](const TRestResult &answer) { edtResponse->SetJson(answer.Text); });
-    connect(FSession, &TRecordSession::loaded, this, shown(&TfrmCadastroPadrao::ShowLoaded));
-    connect(FSession, &TRecordSession::storedWhileEditing, this, shown(&TfrmCadastroPadrao::ShowStoredBesideTyped));
-    connect(FSession, &TRecordSession::saved, this, shown(&TfrmCadastroPadrao::ShowSaved));
-    connect(FSession, &TRecordSession::deleted, this, [this] { ShowErrorsOf([this] { ShowDeleted(); }); });
+    connect(FSession, &TRecordSession::loaded, this, answerShown(&TfrmCadastroPadrao::ShowLoaded));
+    connect(FSession, &TRecordSession::storedWhileEditing, this,
+        answerShown(&TfrmCadastroPadrao::ShowStoredBesideTyped));
+    connect(FSession, &TRecordSession::saved, this, answerShown(&TfrmCadastroPadrao::ShowSaved));
+    connect(FSession, &TRecordSession::deleted, this, answerShown(&TfrmCadastroPadrao::ShowDeleted));
     connect(FSession, &TRecordSession::changedOnServer, this, [this] { panelRecarregar->show(); });
     connect(FSession, &TRecordSession::refused, this,
         [this](const TRestResult &answer) { ShowErrorsOf([&] { ShowUserMessages(answer); }); });
