@@ -16,6 +16,8 @@ struct TRestResult
 {
     // What the screens and combo boxes tell the user when the back-end answers 404.
     static inline const QString NotFoundText = QStringLiteral("Não foi possível contar o registro especificado.");
+    // What the record screen tells the user when the record it asked for answers 404.
+    static inline const QString RecordNotFoundText = QStringLiteral("Não foi possível contrar o registro especificado.");
 
     int Status = -1;
     QString Text;

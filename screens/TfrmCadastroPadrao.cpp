@@ -5,18 +5,17 @@
 #include "fields/TFieldBinding.h"
 #include "fields/TFieldEngine.h"
 #include "fields/TResourceComboBox.h"
-#include "rest/FormatJson.h"
-#include "rest/TJsonNumber.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
 #include "gui/TIcons.h"
-#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "gui/SharedPalette.h"
 #include "gui/WhiteBackground.h"
 #include "screens/TJsonView.h"
 #include "screens/LookupSearch.h"
 #include "screens/ScreensLog.h"
+#include "screens/TAnswerMarks.h"
+#include "screens/TDebugPane.h"
 #include "screens/TFormBuilder.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TfrmPesquisaPadrao.h"
@@ -33,7 +32,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPalette>
@@ -50,7 +48,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,8 +58,6 @@ namespace {
 
 // Where the debug pane's splitters keep what the user made of them.
 const QString kDebugPaneKey = QStringLiteral("cadastro/painelDepuracao");
-const QString kDebugViewsKey = QStringLiteral("cadastro/requisicaoResposta");
-const QString kRecordNotFound = QStringLiteral("Não foi possível contrar o registro especificado.");
 const QString kSaveFailed = QStringLiteral("Falha ao gravar o registro.");
 const QString kSaveFailedCode = QStringLiteral("Falha ao gravar o registro. Codigo: %1");
 const QString kDeleteFailedCode = QStringLiteral("Falha ao excluir o registro. Código: %1");
@@ -80,14 +75,6 @@ const QString kYouTyped = QStringLiteral("Você digitou: %1");
 constexpr int kToolBarHeight = 41;
 constexpr int kButtonWidth = 53;
 constexpr int kButtonHeight = 36;
-constexpr int kDebugPaneDesignWidth = 185;
-
-// The version an answer names, as a later write may be made conditional on it. A weak tag (one a
-// proxy may have made) never matches If-Match, so a write over it could never succeed: none then.
-QByteArray VersionOf(const TRestResult &answer)
-{
-    return answer.ETag.startsWith("W/") ? QByteArray() : answer.ETag;
-}
 
 // What a control shows, as the user typed it: an option's caption rather than its key.
 QString ShownValueOf(const QWidget *control, const TJson &value)
@@ -103,38 +90,6 @@ QString ShownValueOf(const QWidget *control, const TJson &value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonToText(value);
 }
 
-// An id written as a whole number (a JSON integer or text); none otherwise.
-std::optional<int> IntegerId(const QString &text)
-{
-    bool ok = false;
-    const int id = text.toInt(&ok);
-    return ok ? std::optional(id) : std::nullopt;
-}
-
-// The error objects of an answer: the elements of an array, or the answer's one object.
-QList<const TJson *> ErrorObjectsOf(const TRestResult &answer)
-{
-    QList<const TJson *> errors;
-    if (const TJson *array = answer.Array()) {
-        for (const TJson &element : *array)
-            if (element.is_object())
-                errors << &element;
-    } else if (const TJson *object = answer.Object()) {
-        errors << object;
-    }
-    return errors;
-}
-
-// True when text holds word as a whole word, in any case.
-bool NamesWord(const QString &text, const QString &word)
-{
-    if (word.isEmpty() || text.isEmpty())
-        return false;
-    const QRegularExpression whole(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(word)),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return whole.match(text).hasMatch();
-}
-
 } // namespace
 
 TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
@@ -146,6 +101,9 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     TToolKeyPriority::Claim(this); // the tool-bar keys act from every field, read-only ones too
     SetWhiteBackground(this);
     resize(603, 361);
+    FSession = new TRecordSession(this);
+    FSession->setObjectName(QStringLiteral("session"));
+    FSession->SetRecordReader([this] { return std::optional(getRecord()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +139,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     connect(cdsCadastro, &TRecordTable::AfterInsert, this, [this] { SetEstado(ceEdicao); });
     connect(cdsCadastro, &TRecordTable::AfterEdit, this, [this] { SetEstado(ceEdicao); });
 
+    FollowSession();
     // FormCreate: empty maps, then the state, the record and the debug pane in this order.
     FObjects.clear();
     FFieldMap.clear();
@@ -308,63 +267,16 @@ QWidget *TfrmCadastroPadrao::BuildDadosPage()
     return page;
 }
 
-TJsonView *TfrmCadastroPadrao::NewJsonView(const QString &name)
-{
-    auto *view = new TJsonView;
-    view->setObjectName(name);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    view->setFont(font);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QPlainTextEdit::customContextMenuRequested, this, [this, view](const QPoint &pos) {
-        FPopupView = view;
-        popDebug->popup(view->viewport()->mapToGlobal(pos));
-    });
-    return view;
-}
-
 QWidget *TfrmCadastroPadrao::BuildDebugPane()
 {
-    panelDebug = new QWidget;
-    panelDebug->setObjectName(QStringLiteral("panelDebug"));
-    panelDebug->resize(kDebugPaneDesignWidth, panelDebug->height());
-    auto *paneLayout = new QVBoxLayout(panelDebug);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-
-    popDebug = new QMenu(this);
-    popDebug->setObjectName(QStringLiteral("popDebug"));
-    QAction *format = popDebug->addAction(QStringLiteral("Formatar Json"));
-    format->setObjectName(QStringLiteral("FormatarJson1"));
-    connect(format, &QAction::triggered, this, [this] { ShowErrorsOf([this] { FormatarJson1Click(); }); });
-
-    // Request above, response below, with a 3-pixel splitter between them.
-    auto *views = new QSplitter(Qt::Vertical, panelDebug);
-    views->setObjectName(QStringLiteral("SplitterDebug"));
-    views->setHandleWidth(3);
-    views->setChildrenCollapsible(false);
-    TLayoutSettings::KeepSplitter(views, kDebugViewsKey);
-    const auto addSection = [this, views](QLabel *&label, TJsonView *&view, const QString &caption) {
-        auto *section = new QWidget(views);
-        auto *sectionLayout = new QVBoxLayout(section);
-        sectionLayout->setContentsMargins(0, 0, 0, 0);
-        sectionLayout->setSpacing(0);
-        label = new QLabel(caption, section);
-        view = NewJsonView(QString());
-        view->setParent(section);
-        sectionLayout->addWidget(label);
-        sectionLayout->addWidget(view, 1);
-        views->addWidget(section);
-    };
-    addSection(lblRequest, edtRequest, QStringLiteral("Request"));
-    addSection(lblResponse, edtResponse, QStringLiteral("Response"));
-    lblRequest->setObjectName(QStringLiteral("lblRequest"));
-    lblResponse->setObjectName(QStringLiteral("lblResponse"));
-    edtRequest->setObjectName(QStringLiteral("edtRequest"));
-    edtResponse->setObjectName(QStringLiteral("edtResponse"));
-    views->setStretchFactor(1, 1);
-    paneLayout->addWidget(views);
-    return panelDebug;
+    FDebugPane = new TDebugPane;
+    panelDebug = FDebugPane;
+    lblRequest = FDebugPane->lblRequest;
+    edtRequest = FDebugPane->edtRequest;
+    lblResponse = FDebugPane->lblResponse;
+    edtResponse = FDebugPane->edtResponse;
+    popDebug = FDebugPane->popDebug;
+    return FDebugPane;
 }
 
 QWidget *TfrmCadastroPadrao::BuildReloadBar()
@@ -398,45 +310,114 @@ QWidget *TfrmCadastroPadrao::BuildReloadBar()
 
 void TfrmCadastroPadrao::SetEstado(TCadastroEstado value)
 {
-    const bool starts = value == ceEdicao && FEstado != ceEdicao;
+    FSession->SetState(value);
+}
+
+void TfrmCadastroPadrao::SetRegistro(std::optional<TJson> value, QByteArray versao)
+{
+    FSession->SetRegistro(std::move(value), std::move(versao));
+}
+
+void TfrmCadastroPadrao::FollowSession()
+{
+    // What the user sees follows the session; a slot never lets an error unwind into Qt.
+    const auto shown = [this](auto show) {
+        return [this, show](auto &&...args) { ShowErrorsOf([&] { (this->*show)(args...); }); };
+    };
+    // An answer of the wrong shape (a value a control cannot take) stops showing it, with a trace.
+    const auto answerShown = [this](auto show) {
+        return [this, show](auto &&...args) {
+            ShowErrorsOf([&] {
+                try {
+                    (this->*show)(args...);
+                } catch (const std::exception &error) {
+                    qCWarning(lcScreens) << "an answer for" << FPath << "could not be shown:" << error.what();
+                }
+            });
+        };
+    };
+    connect(FSession, &TRecordSession::stateChanged, this, shown(&TfrmCadastroPadrao::ShowState));
+    connect(FSession, &TRecordSession::registroChanged, this, [this] { UpdateButtons(); });
+    connect(FSession, &TRecordSession::busyChanged, this, [this] { ShowBusy(); });
+    connect(FSession, &TRecordSession::sending, this, shown(&TfrmCadastroPadrao::ShowSending));
+    connect(FSession, &TRecordSession::writeAnswered, this,
+        [this](const TRestResult &answer) { edtResponse->SetJson(answer.Text); });
+    connect(FSession, &TRecordSession::loaded, this, answerShown(&TfrmCadastroPadrao::ShowLoaded));
+    connect(FSession, &TRecordSession::storedWhileEditing, this,
+        answerShown(&TfrmCadastroPadrao::ShowStoredBesideTyped));
+    connect(FSession, &TRecordSession::saved, this, answerShown(&TfrmCadastroPadrao::ShowSaved));
+    connect(FSession, &TRecordSession::deleted, this, answerShown(&TfrmCadastroPadrao::ShowDeleted));
+    connect(FSession, &TRecordSession::changedOnServer, this, [this] { panelRecarregar->show(); });
+    connect(FSession, &TRecordSession::refused, this,
+        [this](const TRestResult &answer) { ShowErrorsOf([&] { ShowUserMessages(answer); }); });
+    connect(FSession, &TRecordSession::notFound, this, [] {
+        ShowErrorsOf([] { TMessageBox::Show(TRestResult::RecordNotFoundText, TMessageKind::Error, QString()); });
+    });
+    connect(FSession, &TRecordSession::noAnswer, this,
+        [](const QString &text) { ShowErrorsOf([&] { ShowMessageBox(text, TMessageKind::Error); }); });
+    connect(FSession, &TRecordSession::notSaved, this, [](int status) {
+        ShowErrorsOf([&] {
+            ShowMessageBox(status == 500 ? kSaveFailed : kSaveFailedCode.arg(status), TMessageKind::Error);
+        });
+    });
+    connect(FSession, &TRecordSession::notDeleted, this, [](int status) {
+        ShowErrorsOf([&] { ShowMessageBox(kDeleteFailedCode.arg(status), TMessageKind::Error); });
+    });
+    connect(FSession, &TRecordSession::answered, this, &TfrmCadastroPadrao::answerHandled);
+}
+
+void TfrmCadastroPadrao::ShowState(TCadastroEstado state)
+{
     const bool hadFocus = HasFocusInside();
-    if (value != FEstado)
+    if (state != FShownState)
         panelRecarregar->hide(); // what it offered concerned the edit (or the view) that ends here
-    FEstado = value;
-    if (starts) {
-        ++FEditSerial;
-        FEditStart = RecordOrNothing();
-    } else if (value != ceEdicao)
-        FEditStart.reset();
-    if (value == ceBloqueado)
+    FShownState = state;
+    if (state == ceBloqueado)
         ClearMarks(); // what the marks were about is no longer on the screen
-    EnableFields(value != ceBloqueado);
+    EnableFields(state != ceBloqueado);
     UpdateButtons();
     // A locked control that had the focus may have passed it out of the screen.
     if (hadFocus && !HasFocusInside())
         KeepFocusOnScreen();
 }
 
-void TfrmCadastroPadrao::SetRegistro(std::optional<TJson> value, QByteArray versao)
+void TfrmCadastroPadrao::ShowBusy()
 {
-    FRegistro = std::move(value);
-    FVersao = FRegistro ? std::move(versao) : QByteArray();
+    pbOcupado->setVisible(FSession->Busy());
     UpdateButtons();
 }
 
-QString TfrmCadastroPadrao::StoredId() const
+void TfrmCadastroPadrao::ShowSending(const QString &verb, const QString &path, const QString &body)
 {
-    return FRegistro && Contains(*FRegistro, "id") ? GetValueText(*FRegistro, "id") : QString();
+    lblRequest->setText((verb == QLatin1String("DELETE") ? QStringLiteral("Request: DELETE ")
+                                                         : QStringLiteral("Request %1 ").arg(verb))
+        + path);
+    edtRequest->SetJson(body);
 }
 
-QByteArray TfrmCadastroPadrao::VersionOfShownRecord() const
+void TfrmCadastroPadrao::ShowLoaded(const TJson &record)
 {
-    return !FIDValue.isEmpty() && StoredId() == FIDValue ? FVersao : QByteArray();
+    WriteRecordToControls(record);
+    panelRecarregar->hide();
+}
+
+void TfrmCadastroPadrao::ShowSaved(const TJson &id)
+{
+    if (QWidget *control = IdControl(); control && !id.is_null())
+        TControlKind::Of(control)->Write(control, id);
+    ShowStatus(kSaved);
+}
+
+void TfrmCadastroPadrao::ShowDeleted()
+{
+    ClearControls();
+    ShowStatus(kDeleted);
 }
 
 void TfrmCadastroPadrao::SetPath(const QString &value)
 {
     FPath = value;
+    FSession->SetPath(value);
     LoadFields();
 }
 
@@ -459,12 +440,9 @@ void TfrmCadastroPadrao::ShowDebugSizes()
     const int requestHeight = height() / 2;
     const int splitterWidth = Splitter->width() - Splitter->handleWidth();
     Splitter->setSizes({qMax(0, splitterWidth - paneWidth), paneWidth});
-    auto *views = panelDebug->findChild<QSplitter *>(QStringLiteral("SplitterDebug"));
-    const int top = lblRequest->sizeHint().height() + requestHeight;
-    views->setSizes({top, qMax(0, views->height() - views->handleWidth() - top)});
-    // Where the user last dragged them, when they did.
+    // Where the user last dragged it, when they did.
     TLayoutSettings::RestoreSplitter(Splitter, kDebugPaneKey);
-    TLayoutSettings::RestoreSplitter(views, kDebugViewsKey);
+    FDebugPane->ShowSizes(requestHeight);
 }
 
 TJson TfrmCadastroPadrao::getRecord() const
@@ -574,10 +552,10 @@ void TfrmCadastroPadrao::ShowStatus(const QString &text)
 
 void TfrmCadastroPadrao::UpdateButtons()
 {
-    const bool editing = FEstado == ceEdicao;
-    const bool stored = FRegistro.has_value();
+    const bool editing = FSession->State() == ceEdicao;
+    const bool stored = FSession->Registro().has_value();
     // A save or delete in flight keeps both off: a second press would send the request again.
-    const bool writing = FPendingWrites > 0;
+    const bool writing = FSession->Writing();
     actGravar->setEnabled(editing && !writing);
     actDesistir->setEnabled(editing);
     actNovo->setEnabled(!editing);
@@ -616,55 +594,12 @@ QWidget *TfrmCadastroPadrao::CreateDetailListEditor(const TFieldDescriptorPtr &d
 
 // ---- requests
 
-THttpVerbs::THandler TfrmCadastroPadrao::Answer(TRequestKind kind, const QString &path, TAnswer handler)
-{
-    RequestStarted(kind);
-    // Runs only while the screen exists (it is the request's context).
-    return [this, kind, path, handler = std::move(handler)](const TRestResult &answer) {
-        ShowErrorsOf([&] {
-            const QPointer<TfrmCadastroPadrao> screen(this);
-            RequestFinished(kind);
-            try {
-                handler(answer);
-            } catch (const std::exception &error) {
-                // An answer of the wrong shape stops its handling at the failing step.
-                qCWarning(lcScreens) << "the answer to" << path << "stopped:" << error.what();
-            }
-            if (screen)
-                emit answerHandled(answer.Status);
-        });
-    };
-}
-
-void TfrmCadastroPadrao::RequestStarted(TRequestKind kind)
-{
-    ++FPendingRequests;
-    if (kind == TRequestKind::Write)
-        ++FPendingWrites;
-    pbOcupado->show();
-    UpdateButtons();
-}
-
-void TfrmCadastroPadrao::RequestFinished(TRequestKind kind)
-{
-    FPendingRequests = qMax(0, FPendingRequests - 1);
-    if (kind == TRequestKind::Write)
-        FPendingWrites = qMax(0, FPendingWrites - 1);
-    pbOcupado->setVisible(FPendingRequests > 0);
-    UpdateButtons();
-}
-
-QString TfrmCadastroPadrao::RecordPath() const
-{
-    return TApiPaths::RecordByKey(FPath, FIDValue);
-}
-
 // ---- building from the descriptors
 
 void TfrmCadastroPadrao::LoadFields()
 {
     const QString path = TApiPaths::Fields(FPath);
-    THttpVerbs::Get(path, this, Answer(TRequestKind::Read, path, [this](const TRestResult &answer) {
+    THttpVerbs::Get(path, FSession, FSession->Track(TRecordSession::TRequestKind::Read, path, [this](const TRestResult &answer) {
         if (answer.Is(404)) {
             TMessageBox::Show(TRestResult::NotFoundText, TMessageKind::Error, QString());
             return;
@@ -684,7 +619,7 @@ void TfrmCadastroPadrao::BuildFields(const TJson &descriptors)
     const auto finish = qScopeGuard([this] {
         panelCadastro->resize(panelCadastro->width() - 1, panelCadastro->height());
         panelCadastro->show();
-        EnableFields(FEstado != ceBloqueado);
+        EnableFields(FSession->State() != ceBloqueado);
         emit fieldsLoaded();
     });
     // A descriptor that cannot be used stops the form there; the rows before it are built.
@@ -717,72 +652,16 @@ void TfrmCadastroPadrao::AddListPage(const TFieldDescriptorPtr &descriptor)
 
 void TfrmCadastroPadrao::Load(int id)
 {
-    // A newer load replaces this one: its record is then not shown.
-    const QString path = TApiPaths::Record(FPath, id);
-    THttpVerbs::Get(path, this,
-        Answer(TRequestKind::Read, path,
-            FRecordRequest.Replace(UnlessEditingStarted([this](const TRestResult &answer) { ShowRecord(answer); }))));
-}
-
-TfrmCadastroPadrao::TAnswer TfrmCadastroPadrao::UnlessEditingStarted(TAnswer handler)
-{
-    return [this, serial = FEditSerial, handler = std::move(handler)](const TRestResult &answer) {
-        if (serial == FEditSerial)
-            handler(answer);
-        else
-            qCInfo(lcScreens) << "a record of" << FPath << "came after editing started: not shown";
-    };
-}
-
-void TfrmCadastroPadrao::ShowRecord(const TRestResult &answer)
-{
-    if (!answer.Is(200) && ShowUserMessages(answer))
-        return;
-    if (answer.Is(404)) {
-        TMessageBox::Show(kRecordNotFound, TMessageKind::Error, QString());
-        return;
-    }
-    if (ShowNoAnswer(answer) || !answer.Is(200) || !answer.Object())
-        return;
-    const TJson &record = *answer.Object();
-    WriteRecordToControls(record);
-    const QString id = GetValueText(record, "id");
-    SetRegistro(record, VersionOf(answer));
-    FIDValue = id;
-    SetEstado(ceBloqueado);
-    panelRecarregar->hide();
-}
-
-void TfrmCadastroPadrao::Reload()
-{
-    const QString path = RecordPath();
-    THttpVerbs::Get(path, this,
-        Answer(TRequestKind::Read, path,
-            FRecordRequest.Replace(UnlessEditingStarted([this, id = FIDValue](const TRestResult &answer) {
-                if (FIDValue == id)
-                    ShowRecord(answer);
-            }))));
+    FSession->Load(id);
 }
 
 void TfrmCadastroPadrao::btRecarregarClick()
 {
-    if (FIDValue.isEmpty())
-        return;
-    const QString path = RecordPath();
-    THttpVerbs::Get(path, this,
-        Answer(TRequestKind::Read, path, FRecordRequest.Replace([this, id = FIDValue](const TRestResult &answer) {
-            if (FIDValue == id)
-                ShowStoredBesideTyped(answer);
-        })));
+    FSession->FetchStoredBesideEdits();
 }
 
-void TfrmCadastroPadrao::ShowStoredBesideTyped(const TRestResult &answer)
+void TfrmCadastroPadrao::ShowStoredBesideTyped(const TJson &record)
 {
-    // A locked screen (a refused delete) simply shows the stored record, as any load does.
-    if (FEstado != ceEdicao || !answer.Is(200) || !answer.Object()) {
-        ShowRecord(answer);
-        return;
-    }
     struct TTyped
     {
         QPointer<QWidget> Control;
@@ -804,9 +683,7 @@ void TfrmCadastroPadrao::ShowStoredBesideTyped(const TRestResult &answer)
             if (before.Control && TControlKind::Of(before.Control)->Read(before.Control) != before.Value)
                 TFieldMark::Mark(before.Control, kYouTyped.arg(before.Shown));
     });
-    const TJson &record = *answer.Object();
     WriteRecordToControls(record);
-    SetRegistro(record, VersionOf(answer));
     panelRecarregar->hide();
     ShowStatus(kReloaded);
 }
@@ -837,7 +714,7 @@ void TfrmCadastroPadrao::btGravarClick()
 {
     // Ctrl+S and the tool button leave the focus where it is: what is typed there counts.
     TFocusedInput::Take(this);
-    if (FPendingWrites > 0)
+    if (FSession->Writing())
         return;
     if (RefuseUnreadable())
         return;
@@ -850,19 +727,7 @@ void TfrmCadastroPadrao::btGravarClick()
         ShowMessageBox(message, TMessageKind::Error);
         return;
     }
-    const TJson record = getRecord();
-    const QString body = JsonToText(record);
-    edtRequest->SetJson(body);
-    const auto answer
-        = [this, record, sentId = FIDValue](const TRestResult &result) { SaveResponse(record, sentId, result); };
-    if (!FIDValue.isEmpty()) {
-        const QString path = RecordPath();
-        lblRequest->setText(QStringLiteral("Request PUT ") + path);
-        THttpVerbs::Put(path, body, this, Answer(TRequestKind::Write, path, answer), VersionOfShownRecord());
-    } else {
-        lblRequest->setText(QStringLiteral("Request POST ") + FPath);
-        THttpVerbs::Post(FPath, body, this, Answer(TRequestKind::Write, FPath, answer));
-    }
+    FSession->Save(getRecord());
 }
 
 bool TfrmCadastroPadrao::RefuseUnreadable()
@@ -876,125 +741,26 @@ bool TfrmCadastroPadrao::RefuseUnreadable()
     return true;
 }
 
-void TfrmCadastroPadrao::SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer)
-{
-    edtResponse->SetJson(answer.Text);
-    if (answer.Is(200) || answer.Is(201)) {
-        TakeSavedRecord(sent, sentId, answer);
-        SetEstado(ceBloqueado);
-        ShowStatus(kSaved);
-        // The screen then shows the record as the server stored it, unless the user edits first.
-        if (!FIDValue.isEmpty())
-            Reload();
-        return;
-    }
-    // Refused values (400), someone else's save (412), a server failure: the edits stay on the
-    // screen for the user to act on, with what the server said about them.
-    OfferReloadOn(answer);
-    if (ShowNoAnswer(answer) || ShowUserMessages(answer) || answer.Is(400))
-        return;
-    ShowMessageBox(answer.Is(500) ? kSaveFailed : kSaveFailedCode.arg(answer.Status), TMessageKind::Error);
-}
-
-void TfrmCadastroPadrao::TakeSavedRecord(TJson sent, const QString &sentId, const TRestResult &answer)
-{
-    const std::optional<int> named = SavedIdOf(answer);
-    if (!named && sentId.isEmpty()) {
-        // Stored under an id the answer does not tell: a later save must not post it again.
-        qCWarning(lcScreens) << "the new record of" << FPath << "was saved, but its answer names no id";
-        FIDValue.clear();
-        SetRegistro(std::nullopt);
-        return;
-    }
-    FIDValue = named ? QString::number(*named) : sentId;
-    const std::optional<int> number = IntegerId(FIDValue);
-    const TJson id = number ? TJson(*number) : TJson(FIDValue.toStdString());
-    if (!sent.is_object())
-        sent = TJson::object();
-    sent["id"] = id;
-    // The record as sent is what is stored until the reload tells otherwise; the version is the
-    // one the save made, so the next write is conditional on it even when no reload comes.
-    SetRegistro(std::move(sent), VersionOf(answer));
-    if (QWidget *control = IdControl())
-        TControlKind::Of(control)->Write(control, id);
-}
-
-std::optional<int> TfrmCadastroPadrao::SavedIdOf(const TRestResult &answer) const
-{
-    if (const TJson *saved = answer.Object(); saved && Contains(*saved, "id")) {
-        const TJson &id = saved->at("id");
-        if (id.is_string() || TJsonNumber::IsNumber(id))
-            if (const std::optional<int> number = IntegerId(JsonValueText(id)))
-                return number;
-    }
-    // "Location: <server>/<path>/<id>"; a location elsewhere names no record of this screen.
-    const QString location = QUrl(answer.Location).path();
-    const qsizetype slash = location.lastIndexOf(u'/');
-    if (answer.Location.isEmpty() || slash < 0)
-        return std::nullopt;
-    const QString parent = location.left(slash);
-    if (parent != FPath && !parent.endsWith(QLatin1Char('/') + FPath))
-        return std::nullopt;
-    return IntegerId(location.mid(slash + 1));
-}
-
-void TfrmCadastroPadrao::OfferReloadOn(const TRestResult &answer)
-{
-    if (answer.Is(412) && !FIDValue.isEmpty())
-        panelRecarregar->show();
-}
-
-bool TfrmCadastroPadrao::ShowNoAnswer(const TRestResult &answer)
-{
-    // The request layer says why, naming the server; a code of -1 would tell the user nothing.
-    if (answer.Answered() || answer.Error.isEmpty())
-        return false;
-    ShowMessageBox(answer.Error, TMessageKind::Error);
-    return true;
-}
-
 bool TfrmCadastroPadrao::ShowUserMessages(const TRestResult &answer)
 {
-    return ShowAnswerMessages(answer, [this, &answer] {
-        ClearMarks();
-        for (const TJson *error : ErrorObjectsOf(answer))
-            MarkNamedFields(*error);
-    });
-}
-
-void TfrmCadastroPadrao::MarkNamedFields(const TJson &error)
-{
-    const auto text = [&error](const char *member) {
-        const auto found = error.find(member);
-        return found != error.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                          : QString();
-    };
-    const QString user = text("mensagemUsuario");
-    const QString developer = text("mensagemDesenvolvedor");
-    for (QWidget *control : AllControls()) {
-        const TControlKind *kind = TControlKind::Of(control);
-        const QString member = kind ? kind->MemberName(control) : QString();
-        if (NamesWord(developer, member) || NamesWord(user, TFieldBinding::CaptionOf(control)))
-            TFieldMark::Mark(control, user);
-    }
+    return TAnswerMarks::Show(answer, AllControls());
 }
 
 void TfrmCadastroPadrao::ClearMarks()
 {
-    for (QWidget *control : AllControls())
-        TFieldMark::Clear(control);
+    TAnswerMarks::Clear(AllControls());
 }
 
 // ---- deleting
 
 void TfrmCadastroPadrao::btExcluirClick()
 {
-    if (FPendingWrites > 0)
+    if (FSession->Writing())
         return;
     bool cancel = false;
     QString message;
     AntesExcluir(cancel, message);
-    if (FIDValue.isEmpty()) {
+    if (FSession->IDValue().isEmpty()) {
         ShowMessageBox(kNoRecordToDelete, TMessageKind::Error);
         return;
     }
@@ -1005,37 +771,7 @@ void TfrmCadastroPadrao::btExcluirClick()
     const QPointer<TfrmCadastroPadrao> self(this); // the question runs an event loop
     if (ShowMessageBox(kConfirmDelete, TMessageKind::Question) != TMessageResult::Yes || !self)
         return;
-    const QString path = RecordPath();
-    lblRequest->setText(QStringLiteral("Request: DELETE ") + path);
-    edtRequest->SetJson(QString());
-    THttpVerbs::Delete(path, this,
-        Answer(TRequestKind::Write, path,
-            [this, id = FIDValue](const TRestResult &answer) { DeleteResponse(id, answer); }),
-        VersionOfShownRecord());
-}
-
-void TfrmCadastroPadrao::DeleteResponse(const QString &deletedId, const TRestResult &answer)
-{
-    edtResponse->SetJson(answer.Text);
-    if (!answer.Is(204)) {
-        OfferReloadOn(answer);
-        // 409: other records use this one; 412: it changed since it was loaded. The server says
-        // what to do; without a message the code is all there is to tell.
-        if (!ShowNoAnswer(answer) && !ShowUserMessages(answer))
-            ShowMessageBox(kDeleteFailedCode.arg(answer.Status), TMessageKind::Error);
-        return;
-    }
-    // The record is gone: nothing may bring it back ("Desistir" writes the stored record back).
-    const bool shown = FIDValue == deletedId;
-    if (shown || StoredId() == deletedId)
-        SetRegistro(std::nullopt);
-    // The controls are emptied unless the screen moved on meanwhile (another record, or "Novo").
-    if (!shown)
-        return;
-    ClearControls();
-    FIDValue.clear();
-    SetEstado(ceBloqueado);
-    ShowStatus(kDeleted);
+    FSession->Delete();
 }
 
 // ---- other buttons
@@ -1044,29 +780,11 @@ void TfrmCadastroPadrao::btNovoClick()
 {
     if (!ConfirmDiscard())
         return;
-    FIDValue.clear();
+    FSession->SetIDValue(QString());
     SetEstado(ceEdicao);
     ClearControls();
-    FEditStart = RecordOrNothing(); // a new record starts from the empty form
+    FSession->RestartEditing(); // a new record starts from the empty form
     FocusFirstField();
-}
-
-std::optional<TJson> TfrmCadastroPadrao::RecordOrNothing() const
-{
-    try {
-        return getRecord();
-    } catch (const std::exception &error) {
-        qCWarning(lcScreens) << "the record of" << FPath << "cannot be read:" << error.what();
-        return std::nullopt;
-    }
-}
-
-bool TfrmCadastroPadrao::HasUnsavedChanges() const
-{
-    if (FEstado != ceEdicao)
-        return false;
-    const std::optional<TJson> now = RecordOrNothing();
-    return !now || !FEditStart || *now != *FEditStart;
 }
 
 bool TfrmCadastroPadrao::ConfirmDiscard()
@@ -1089,20 +807,21 @@ void TfrmCadastroPadrao::btDesistirClick()
     if (!ConfirmDiscard())
         return;
     SetEstado(ceBloqueado);
-    if (!FRegistro) {
+    const std::optional<TJson> &stored = FSession->Registro();
+    if (!stored) {
         // Nothing was ever stored: what was typed goes, so that nothing unsaved looks stored.
         ClearControls();
-        FIDValue.clear();
+        FSession->SetIDValue(QString());
         return;
     }
     // The stored values come back at once, so no edited text is left; the server is then asked
     // for the record again, so the screen shows what is stored now (or why it cannot).
-    WriteRecordToControls(*FRegistro);
+    WriteRecordToControls(*stored);
     // The id goes back with the values, so a later save updates the stored record.
-    if (Contains(*FRegistro, "id"))
-        FIDValue = GetValueText(*FRegistro, "id");
-    if (!FIDValue.isEmpty())
-        Reload();
+    if (Contains(*stored, "id"))
+        FSession->SetIDValue(GetValueText(*stored, "id"));
+    if (!FSession->IDValue().isEmpty())
+        FSession->Reload();
 }
 
 void TfrmCadastroPadrao::btPesquisarClick()
@@ -1129,11 +848,12 @@ void TfrmCadastroPadrao::btDebugClick()
     actDebug->toggle();
 }
 
+void TfrmCadastroPadrao::SetJsonFormatter(TJsonFormatter formatter)
+{
+    FDebugPane->SetJsonFormatter(std::move(formatter));
+}
+
 void TfrmCadastroPadrao::FormatarJson1Click()
 {
-    TJsonView *view = FPopupView;
-    if (!view)
-        return;
-    const QString text = view->Json();
-    view->SetJson(FJsonFormatter ? FJsonFormatter(text) : FormatJsonLocally(text));
+    FDebugPane->FormatarJson1Click();
 }

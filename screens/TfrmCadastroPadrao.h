@@ -3,9 +3,9 @@
 #include "fields/TFieldMap.h"
 #include "metadata/TFieldDescriptor.h"
 #include "rest/JsonUtils.h"
-#include "rest/TLatestRequest.h"
 #include "rest/THttpVerbs.h"
 #include "screens/TCadastroEstado.h"
+#include "screens/TRecordSession.h"
 #include "screens/TJsonView.h"
 #include "screens/TfrmPadrao.h"
 
@@ -27,6 +27,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TDebugPane;
 class TLXColumnPanel;
 class TRecordTable;
 enum class TIcon;
@@ -36,7 +37,8 @@ enum class TIcon;
 // back with POST or PUT, or deleted. Unlike a plain QWidget it owns a tool bar of actions whose
 // shortcuts follow the buttons, and a debug pane with the last request and answer. Every control,
 // including the generated rows, belongs to the screen through Qt parents; the field and group maps
-// only point at them.
+// only point at them. The record's life (stored record, version, id, state, requests) is its
+// TRecordSession's; the screen shows it and forwards what the user does.
 class TfrmCadastroPadrao : public TfrmPadrao
 {
     Q_OBJECT
@@ -46,10 +48,10 @@ public:
     explicit TfrmCadastroPadrao(QWidget *parent = nullptr);
     ~TfrmCadastroPadrao() override;
 
-    TCadastroEstado Estado() const { return FEstado; }
+    TCadastroEstado Estado() const { return FSession->State(); }
     virtual void SetEstado(TCadastroEstado value);
     // The record last loaded from the server; nothing until one has been loaded.
-    const std::optional<TJson> &Registro() const { return FRegistro; }
+    const std::optional<TJson> &Registro() const { return FSession->Registro(); }
     // Stores the record together with its version, the ETag its answer named (empty: unknown).
     void SetRegistro(std::optional<TJson> value, QByteArray versao = {});
     QString Path() const { return FPath; }
@@ -58,19 +60,21 @@ public:
     bool Debug() const { return FDebug; }
     // How "Formatar JSON" of the debug pane formats; locally unless the program gives another way.
     using TJsonFormatter = std::function<QString(const QString &json)>;
-    void SetJsonFormatter(TJsonFormatter formatter) { FJsonFormatter = std::move(formatter); }
+    void SetJsonFormatter(TJsonFormatter formatter);
     void SetDebug(bool value);
     QWidget *DefaultFocus() const { return FDefaultFocus; }
     void SetDefaultFocus(QWidget *value) { FDefaultFocus = value; }
     // Id of the record on the screen as text; empty for a new record.
-    QString IDValue() const { return FIDValue; }
+    QString IDValue() const { return FSession->IDValue(); }
     const TFieldMap &FieldMap() const { return FFieldMap; }
     const TGroupMap &Objects() const { return FObjects; }
     // True while any request of this screen awaits its answer.
-    bool Busy() const { return FPendingRequests > 0; }
+    bool Busy() const { return FSession->Busy(); }
     // The screen is editing and the record it would save differs from the one it started editing
     // (a value changed and changed back counts as unchanged).
-    bool HasUnsavedChanges() const;
+    bool HasUnsavedChanges() const { return FSession->IsModified(); }
+    // The record this screen shows.
+    TRecordSession *Session() const { return FSession; }
     // True when nothing unsaved would be lost, or the user agreed to discard it.
     bool ConfirmDiscard();
     // Puts the focus in the screen, as it comes to front: where the user left it on this screen,
@@ -145,57 +149,33 @@ protected:
     virtual QWidget *CreateDetailListEditor(const TFieldDescriptorPtr &descriptor, QWidget *page);
 
 private:
-    using TAnswer = std::function<void(const TRestResult &answer)>;
-
     void BuildToolBar();
     QWidget *BuildDadosPage();
     QWidget *BuildDebugPane();
     QWidget *BuildReloadBar();
-    TJsonView *NewJsonView(const QString &name);
     QAction *AddToolAction(const char *name, const QString &caption, TIcon image, const QKeySequence &key,
         void (TfrmCadastroPadrao::*handler)());
 
-    // Request bookkeeping: every answer runs on the GUI thread while the screen still exists; an
-    // error it raises is shown, one that only stops its handling is logged with the path.
-    enum class TRequestKind { Read, Write };
-    THttpVerbs::THandler Answer(TRequestKind kind, const QString &path, TAnswer handler);
-    void RequestStarted(TRequestKind kind);
-    void RequestFinished(TRequestKind kind);
+    // Connects the session's facts to what the screen shows.
+    void FollowSession();
+    void ShowState(TCadastroEstado state);
+    void ShowBusy();
+    void ShowSending(const QString &verb, const QString &path, const QString &body);
+    void ShowLoaded(const TJson &record);
+    void ShowSaved(const TJson &id);
+    void ShowDeleted();
 
     // Reads the answer of "<path>/campos" and builds the form from it (TFormBuilder).
     void BuildFields(const TJson &descriptors);
     // The page of a list field, holding its editor (CreateDetailListEditor).
     void AddListPage(const TFieldDescriptorPtr &descriptor);
 
-    // The handler, run only while the user has not started editing since it was made: a record
-    // that comes after that must not overwrite what they type.
-    TAnswer UnlessEditingStarted(TAnswer handler);
-    void ShowRecord(const TRestResult &answer);
-    // Asks the server again for the stored record on the screen; the answer is shown only while
-    // the screen still shows that record, locked.
-    void Reload();
     // The stored record on a screen still editing after a refused save: typed values differing
     // from it are kept in their fields' marks.
-    void ShowStoredBesideTyped(const TRestResult &answer);
-    // sent: the record as sent; sentId: the id it was sent to (empty: posted as new).
-    void SaveResponse(const TJson &sent, const QString &sentId, const TRestResult &answer);
-    // Takes what a save's own answer says of the record: its id (the answer's "id", else its
-    // Location) and its version (ETag), whatever the reload brings later.
-    void TakeSavedRecord(TJson sent, const QString &sentId, const TRestResult &answer);
-    // The id a save's answer names for the record: its "id" member, else the last segment of a
-    // Location under this screen's path; none when it names no integer id.
-    std::optional<int> SavedIdOf(const TRestResult &answer) const;
-    // Offers "Recarregar" when the answer refused a write over a record changed meanwhile.
-    void OfferReloadOn(const TRestResult &answer);
-    void DeleteResponse(const QString &deletedId, const TRestResult &answer);
-    // Says why no answer came (the request layer's text); false when one came.
-    bool ShowNoAnswer(const TRestResult &answer);
+    void ShowStoredBesideTyped(const TJson &record);
     // Shows every "mensagemUsuario" of the answer in one box and marks the fields they name;
     // false when the answer carries none.
     bool ShowUserMessages(const TRestResult &answer);
-    // Marks each control a message of the answer names: by its member name in
-    // "mensagemDesenvolvedor", or by its caption in "mensagemUsuario".
-    void MarkNamedFields(const TJson &error);
     void ClearMarks();
     // A save is refused while a field shows text that cannot be saved as it stands: the field is
     // marked and focused, and a message names it. True when it was refused.
@@ -211,17 +191,8 @@ private:
     // Gives the focus to the tool bar when locking took it off the screen.
     void KeepFocusOnScreen();
     void ShowStatus(const QString &text);
-    // The id of the stored record as text; empty without one.
-    QString StoredId() const;
-    // What a PUT or DELETE of the record on the screen is conditional on: the stored record's
-    // version while that record is the one on the screen; empty (unconditional) otherwise.
-    QByteArray VersionOfShownRecord() const;
-    // "<path>/<id>" with the id percent-encoded, so an id cannot reach another path.
-    QString RecordPath() const;
     // Writes a record's values into the field map and the groups (a group missing from it is emptied).
     void WriteRecordToControls(const TJson &record);
-    // getRecord, or nothing (with a warning) when the controls cannot give it.
-    std::optional<TJson> RecordOrNothing() const;
     void ClearControls();
     void ShowDebugSizes();
 
@@ -233,24 +204,13 @@ private:
     QAction *actPesquisar = nullptr;
     QAction *actDebug = nullptr;
     QToolBar *ToolBar = nullptr;
-    QPointer<TJsonView> FPopupView;
-    TJsonFormatter FJsonFormatter;
+    TDebugPane *FDebugPane = nullptr; // panelDebug, in the splitter beside the pages
 
-    TCadastroEstado FEstado = ceBloqueado;
-    std::optional<TJson> FEditStart; // the record as editing began, to tell what changed
-    std::optional<TJson> FRegistro;
-    // The version of FRegistro as the server named it, so a write cannot silently overwrite
-    // someone else's save; written with FRegistro, and by the answer to a save of that record.
-    QByteArray FVersao;
+    TRecordSession *FSession = nullptr; // a child of the screen
+    TCadastroEstado FShownState = ceBloqueado; // the state the controls and buttons show
     QString FPath;
     QPointer<QWidget> FDefaultFocus;
     TFieldMap FFieldMap;
-    QString FIDValue;
     TGroupMap FObjects;
     bool FDebug = false;
-    int FPendingRequests = 0;
-    int FPendingWrites = 0;
-    // Counts the times editing started; an answer to a load made before the latest start is dropped.
-    int FEditSerial = 0;
-    TLatestRequest FRecordRequest;
 };

@@ -10,14 +10,15 @@
 #include "convert/TRecordTableModel.h"
 #include "rest/TApiPaths.h"
 #include "rest/THttpVerbs.h"
-#include "gui/ShowAnswerMessages.h"
 #include "gui/TMessageBox.h"
 #include "screens/CollectFilterParams.h"
 #include "screens/LookupSearch.h"
 #include "screens/ScreensLog.h"
+#include "screens/TAnswerMarks.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TSearchExport.h"
 #include "fields/TColumnTexts.h"
+#include "fields/TFieldBinding.h"
 #include "fields/TLookupDescription.h"
 #include "widgets/TFocusedInput.h"
 #include "widgets/TLXColumnConfig.h"
@@ -418,7 +419,8 @@ void TfrmPesquisaPadrao::Request(const QString &path, TLatestRequest &latest, TA
 
 void TfrmPesquisaPadrao::ShowFailure(const TRestResult &answer)
 {
-    if (ShowAnswerMessages(answer))
+    const QList<QLineEdit *> filters = panelFiltros->findChildren<QLineEdit *>();
+    if (TAnswerMarks::Show(answer, QList<QWidget *>(filters.cbegin(), filters.cend())))
         return;
     if (answer.Is(404))
         TMessageBox::Show(TRestResult::NotFoundText, TMessageKind::Error, QString());
@@ -498,6 +500,8 @@ void TfrmPesquisaPadrao::AddFilter(const TFieldDescriptor &descriptor)
             SetNumbersOnly(input);
     }
     input->setObjectName(descriptor.Name);
+    // The filter keeps what it was made from, so a message of the server can name it.
+    TFieldBinding::Bind(input, std::make_shared<const TFieldDescriptor>(descriptor), descriptor.Name);
     input->clear();
     connect(input, &QLineEdit::returnPressed, this, [this] { ShowErrorsOf([this] { btPesquisarClick(); }); });
     cellLayout->addWidget(input, 1);

@@ -295,7 +295,7 @@ TfrmTabForm *TfrmTabForm::CreateFor(const TFieldDescriptorPtr &descriptor, QWidg
     editor->SetFields(descriptor->Fields);
     editor->SetFieldName(descriptor->Name);
     editor->setObjectName(descriptor->Name);
-    editor->setParentRecord(std::move(parentRecord));
+    editor->SetParentRecord(std::move(parentRecord));
     return editor.release();
 }
 

@@ -57,7 +57,7 @@ public:
     // The current values of the record the rows belong to; they feed the pop-up's combo boxes. The
     // function builds only the top-level members named: the record may carry long lists.
     using TParentRecord = std::function<TJson(const QStringList &members)>;
-    void setParentRecord(TParentRecord parentRecord) { FParentRecord = std::move(parentRecord); }
+    void SetParentRecord(TParentRecord parentRecord) { FParentRecord = std::move(parentRecord); }
     // What the function given returns for members; an empty object without one or without members.
     TJson ParentRecord(const QStringList &members) const;
 

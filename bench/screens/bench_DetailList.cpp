@@ -113,7 +113,7 @@ struct TEditorPage
         Editor->SetFields(TFieldReader::ReadFields(TJson::parse(fields)).Fields);
         Editor->SetFieldName(QStringLiteral("itens"));
         // As the record screen builds it: the members asked for, the list's rows among them.
-        Editor->setParentRecord([editor = Editor](const QStringList &members) {
+        Editor->SetParentRecord([editor = Editor](const QStringList &members) {
             const TJson whole = {{"id", 7}, {"enderecos", kAddresses}};
             TJson record = TJson::object();
             for (const QString &name : members)

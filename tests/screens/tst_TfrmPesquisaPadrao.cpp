@@ -4,6 +4,7 @@
 #include "rest/TRequestPool.h"
 #include "gui/TLayoutSettings.h"
 #include "screens/TfrmPesquisaPadrao.h"
+#include "widgets/TFieldMark.h"
 #include "tests/support/TTestServer.h"
 #include "widgets/TLXColumnConfig.h"
 #include "widgets/TLXColumnPanel.h"
@@ -619,19 +620,26 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("box"); // %1: the server; empty: no box
-        QTest::newRow("500") << 500 << R"({"content":[]})" << false << "";
-        QTest::newRow("not JSON") << 200 << "<html>" << false << "";
-        QTest::newRow("an array") << 200 << "[]" << false << "";
+        QTest::addColumn<QStringList>("marked"); // the filters the messages name
+        QTest::newRow("500") << 500 << R"({"content":[]})" << false << "" << QStringList();
+        QTest::newRow("not JSON") << 200 << "<html>" << false << "" << QStringList();
+        QTest::newRow("an array") << 200 << "[]" << false << "" << QStringList();
         QTest::newRow("400 with messages")
             << 400 << R"([{"mensagemUsuario":"Filtro inválido"},{"mensagemUsuario":"Data fora do período"}])" << false
-            << "Filtro inválido\nData fora do período";
-        QTest::newRow("400 without messages") << 400 << "{}" << false << "";
+            << "Filtro inválido\nData fora do período" << QStringList();
+        QTest::newRow("400 naming filters")
+            << 400
+            << R"([{"mensagemUsuario":"Cidade inexistente"},)"
+               R"({"mensagemUsuario":"Valor inválido","mensagemDesenvolvedor":"codigo must be a number"}])"
+            << false << "Cidade inexistente\nValor inválido" << QStringList {"codigo", "cidade"};
+        QTest::newRow("400 without messages") << 400 << "{}" << false << "" << QStringList();
         QTest::newRow("409 with a message") << 409 << R"([{"mensagemUsuario":"Pesquisa já em andamento"}])" << false
-                                            << "Pesquisa já em andamento";
+                                            << "Pesquisa já em andamento" << QStringList();
         QTest::newRow("500 with a message object")
-            << 500 << R"({"mensagemUsuario":"Falha ao consultar o banco"})" << false << "Falha ao consultar o banco";
+            << 500 << R"({"mensagemUsuario":"Falha ao consultar o banco"})" << false << "Falha ao consultar o banco"
+            << QStringList();
         QTest::newRow("no answer") << 200 << Page(11, 10, 1, 3).c_str() << true
-                                   << "O servidor (%1) não enviou uma resposta completa.";
+                                   << "O servidor (%1) não enviou uma resposta completa." << QStringList();
     }
 
     void failedSearchEmptiesTheGrid()
@@ -640,6 +648,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(bool, drop);
         QFETCH(QString, box);
+        QFETCH(QStringList, marked);
         FServer.Script("GET", "/clientes?size=10&page=0", {200, Page(1, 10, 0, 3)});
         FServer.Script("GET", "/clientes?size=10&page=1", {status, body.toStdString(), "application/json", 0, drop});
         auto window = OpenWindow();
@@ -655,6 +664,9 @@ private slots:
             QCOMPARE(FBoxes[0].Text, QString(box).replace(QStringLiteral("%1"), FServer.BaseUrl()));
             QCOMPARE(FBoxes[0].Kind, TMessageKind::Error);
         }
+        for (const char *filter : {"nome", "codigo", "cidade"})
+            QVERIFY2(TFieldMark::IsMarked(Child<QLineEdit>(*window, filter)) == marked.contains(QLatin1String(filter)),
+                filter);
         Click(*window, "btPesquisar");
         QTRY_COMPARE(window->cdsPesquisa()->RecordCount(), 10);
     }

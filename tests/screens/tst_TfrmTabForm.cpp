@@ -303,7 +303,7 @@ private slots:
         FServer->Script("GET", "/marcas/6", {404, R"({"mensagemUsuario": "Não encontrado"})"});
         FServer->Script("GET", "/marcas/SP%2FS%C3%A3o%20Paulo", {200, R"({"id": "SP/São Paulo", "nome": "Capital"})"});
         TfrmTabForm editor;
-        editor.setParentRecord([](const QStringList &) { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
+        editor.SetParentRecord([](const QStringList &) { return Json(R"({"entregas": [{"codigo": 1, "descricao": "Principal"}]})"); });
         TJson fields = TJson::array();
         fields.push_back(TJson::parse(descriptor.toStdString()));
         editor.SetFields(ReadDescriptors(fields));
@@ -608,7 +608,7 @@ private slots:
         TfrmTabForm editor;
         editor.SetFields(ReadDescriptors(TJson::parse(fields.toStdString())));
         int calls = 0;
-        editor.setParentRecord([&calls](const QStringList &) {
+        editor.SetParentRecord([&calls](const QStringList &) {
             ++calls;
             return Json(R"({"enderecos": [{"id": 1, "rua": "Rua A"}, {"id": 2, "rua": "Rua B"}]})");
         });
@@ -661,7 +661,7 @@ private slots:
         editor.SetFields(ReadDescriptors(fields));
         editor.SetFieldName(QStringLiteral("itens"));
         QList<QStringList> calls;
-        editor.setParentRecord([&calls, &whole](const QStringList &members) {
+        editor.SetParentRecord([&calls, &whole](const QStringList &members) {
             calls << members;
             TJson record = TJson::object();
             for (const QString &name : members)
