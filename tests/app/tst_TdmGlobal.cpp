@@ -1,5 +1,6 @@
 #include "app/TdmGlobal.h"
 #include "config/TSystemConfig.h"
+#include "tests/support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +16,7 @@ class TestdmGlobal final : public QObject
 
     QTemporaryDir FDir;
 
-    QString WriteConfig(const QByteArray &content)
-    {
-        const QString name = FDir.filePath(QStringLiteral("config.ini"));
-        QFile file(name);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
-        return name;
-    }
+    QString WriteConfig(const QByteArray &content) { return WriteConfigFile(FDir, content); }
 
 private slots:
     void fillsSystemConfigFromItsFile()

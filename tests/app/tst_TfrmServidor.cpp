@@ -7,6 +7,7 @@
 #include "config/TSystemConfig.h"
 #include "tests/support/TMessageBoxRecorder.h"
 #include "tests/support/TTestServer.h"
+#include "tests/support/WriteFile.h"
 #include "widgets/TLXLinkList.h"
 #include "widgets/TLXLinkListCollection.h"
 
@@ -76,10 +77,7 @@ QByteArray Read(const QString &name)
 
 void Write(const QString &name, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    QVERIFY(WriteFile(name, content));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "config/TSystemConfig.h"
+#include "tests/support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,14 +11,7 @@ class TestSystemConfig final : public QObject
 
     QTemporaryDir FDir;
 
-    QString WriteConfig(const QByteArray &content)
-    {
-        const QString name = FDir.filePath(QStringLiteral("config.ini"));
-        QFile file(name);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
-        return name;
-    }
+    QString WriteConfig(const QByteArray &content) { return WriteConfigFile(FDir, content); }
 
 private slots:
     void readsServerAndPort_data()
