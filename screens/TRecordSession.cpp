@@ -169,6 +169,13 @@ void TRecordSession::TakeLoaded(const TRestResult &answer)
     const TJson &record = *answer.Object();
     const QString id = GetValueText(record, "id"); // a record without "id" stops here
     const QPointer<TRecordSession> self(this);
+    if (FWriter && !FWriter(record)) {
+        if (self)
+            qCWarning(lcScreens) << "a record of" << FPath << "could not be shown: not taken";
+        return;
+    }
+    if (!self)
+        return;
     emit loaded(record);
     if (!self)
         return;

@@ -39,6 +39,10 @@ public:
     void SetPath(const QString &path) { FPath = path; }
     // How the session reads the record the view shows; nothing when the view cannot give it.
     void SetRecordReader(TRecordReader reader) { FReader = std::move(reader); }
+    // How the view shows a loaded record; false when it cannot (a value a control cannot take):
+    // then the record is not taken, so nothing the view could not show is edited and saved over.
+    using TRecordWriter = std::function<bool(const TJson &record)>;
+    void SetRecordWriter(TRecordWriter writer) { FWriter = std::move(writer); }
 
     TCadastroEstado State() const { return FState; }
     // Starting to edit remembers the record as it is then; an answer to a load asked before that
@@ -95,7 +99,8 @@ signals:
     void registroChanged();
     // A request started or ended.
     void busyChanged();
-    // A record came from the server; the session stores it and locks right after this.
+    // A record came from the server and the view showed it; the session stores it and locks
+    // right after this.
     void loaded(const TJson &record);
     // The stored record arrived while the view still holds a refused save's edits; the session
     // stores it right after this and editing goes on.
@@ -134,6 +139,7 @@ private:
 
     QString FPath;
     TRecordReader FReader;
+    TRecordWriter FWriter;
     TCadastroEstado FState = ceBloqueado;
     std::optional<TJson> FEditStart; // the record as editing began, to tell what changed
     std::optional<TJson> FRegistro;

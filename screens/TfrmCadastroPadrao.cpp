@@ -104,6 +104,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget *parent) : TfrmPadrao(parent)
     FSession = new TRecordSession(this);
     FSession->setObjectName(QStringLiteral("session"));
     FSession->SetRecordReader([this] { return std::optional(getRecord()); });
+    FSession->SetRecordWriter([this](const TJson &record) { return ShowAnswerPart([&] { ShowLoaded(record); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -324,17 +325,8 @@ void TfrmCadastroPadrao::FollowSession()
     const auto shown = [this](auto show) {
         return [this, show](auto &&...args) { ShowErrorsOf([&] { (this->*show)(args...); }); };
     };
-    // An answer of the wrong shape (a value a control cannot take) stops showing it, with a trace.
     const auto answerShown = [this](auto show) {
-        return [this, show](auto &&...args) {
-            ShowErrorsOf([&] {
-                try {
-                    (this->*show)(args...);
-                } catch (const std::exception &error) {
-                    qCWarning(lcScreens) << "an answer for" << FPath << "could not be shown:" << error.what();
-                }
-            });
-        };
+        return [this, show](auto &&...args) { ShowAnswerPart([&] { (this->*show)(args...); }); };
     };
     connect(FSession, &TRecordSession::stateChanged, this, shown(&TfrmCadastroPadrao::ShowState));
     connect(FSession, &TRecordSession::registroChanged, this, [this] { UpdateButtons(); });
@@ -342,7 +334,6 @@ void TfrmCadastroPadrao::FollowSession()
     connect(FSession, &TRecordSession::sending, this, shown(&TfrmCadastroPadrao::ShowSending));
     connect(FSession, &TRecordSession::writeAnswered, this,
         [this](const TRestResult &answer) { edtResponse->SetJson(answer.Text); });
-    connect(FSession, &TRecordSession::loaded, this, answerShown(&TfrmCadastroPadrao::ShowLoaded));
     connect(FSession, &TRecordSession::storedWhileEditing, this,
         answerShown(&TfrmCadastroPadrao::ShowStoredBesideTyped));
     connect(FSession, &TRecordSession::saved, this, answerShown(&TfrmCadastroPadrao::ShowSaved));
@@ -399,6 +390,20 @@ void TfrmCadastroPadrao::ShowLoaded(const TJson &record)
 {
     WriteRecordToControls(record);
     panelRecarregar->hide();
+}
+
+bool TfrmCadastroPadrao::ShowAnswerPart(const std::function<void()> &show)
+{
+    bool shown = false;
+    ShowErrorsOf([&] {
+        try {
+            show();
+            shown = true;
+        } catch (const std::exception &error) {
+            qCWarning(lcScreens) << "an answer for" << FPath << "could not be shown:" << error.what();
+        }
+    });
+    return shown;
 }
 
 void TfrmCadastroPadrao::ShowSaved(const TJson &id)

@@ -162,6 +162,9 @@ private:
     void ShowBusy();
     void ShowSending(const QString &verb, const QString &path, const QString &body);
     void ShowLoaded(const TJson &record);
+    // Shows one part of an answer: an error it raises is shown; one of the answer's shape (a value
+    // a control cannot take) stops it with a trace. False when it stopped.
+    bool ShowAnswerPart(const std::function<void()> &show);
     void ShowSaved(const TJson &id);
     void ShowDeleted();
 

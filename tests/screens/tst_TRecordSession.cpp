@@ -74,6 +74,25 @@ private slots:
         QVERIFY(!session->Busy());
     }
 
+    // A record the view cannot show is not taken: nothing it could not show is edited and saved over.
+    void recordTheViewCannotShowIsNotTaken()
+    {
+        const auto session = NewSession();
+        int shown = 0;
+        session->SetRecordWriter([&shown](const TJson &) {
+            ++shown;
+            return false;
+        });
+        session->SetState(ceEdicao);
+        QSignalSpy loaded(session.get(), &TRecordSession::loaded);
+        session->Load(7);
+        QVERIFY(QTest::qWaitFor([&shown] { return shown == 1; }, 5000));
+        QCOMPARE(loaded.count(), 0);
+        QVERIFY(!session->Registro());
+        QVERIFY(session->IDValue().isEmpty());
+        QCOMPARE(session->State(), ceEdicao);
+    }
+
     // What a save sends and what its answer leaves behind: the id and version the answer names
     // (its "id", else its Location; its ETag), so the next save is a PUT conditional on it.
     void saveTakesIdAndVersionFromItsAnswer_data()
